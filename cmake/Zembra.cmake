@@ -13,9 +13,15 @@ function(zembra_warnings target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 endfunction()
 
-# zembra_library(NAME [SHARED] SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
+# zembra_library(NAME [SHARED] [GLOB] SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
+# GLOB adds every .cpp and .h of the folder, so a folder that holds one file
+# per module or class needs no list kept by hand.
 function(zembra_library name)
-  cmake_parse_arguments(L "SHARED" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(L "SHARED;GLOB" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(L_GLOB)
+    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(APPEND L_SOURCES ${globbed})
+  endif()
   if(L_SHARED)
     add_library(${name} SHARED ${L_SOURCES})
   else()
@@ -72,4 +78,20 @@ function(zembra_bench name)
   target_link_libraries(bench_${name} PRIVATE ${B_LIBS})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   zembra_warnings(bench_${name})
+endfunction()
+
+# zembra_platform_layer(NAME ...): a platform layer library platform_NAME; the
+# subsystem libraries link every layer (zembra_platform_layers()).
+function(zembra_platform_layer name)
+  file(GLOB present CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT present)
+    return()
+  endif()
+  zembra_library(platform_${name} GLOB ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY ZEMBRA_PLATFORM_LAYERS platform_${name})
+endfunction()
+
+function(zembra_platform_layers out)
+  get_property(layers GLOBAL PROPERTY ZEMBRA_PLATFORM_LAYERS)
+  set(${out} ${layers} PARENT_SCOPE)
 endfunction()

@@ -1,0 +1,3 @@
+#include "foundation/ProgramState.h"
+
+ProgramStateRecord ProgramState;
