@@ -1,0 +1,85 @@
+#include "platform/ui/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+namespace platform::ui {
+namespace {
+
+MessageBoxPresenter& presenter() {
+    static MessageBoxPresenter p;
+    return p;
+}
+
+int showRealBox(const MessageBoxRequest& request) {
+    QMessageBox box;
+    box.setWindowTitle(request.title.isEmpty() ? QCoreApplication::applicationName() : request.title);
+    box.setText(request.prompt);
+    switch (request.style & 0x70) {
+    case MsgBoxStyle::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgBoxStyle::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgBoxStyle::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgBoxStyle::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    switch (request.style & 0x7) {
+    case MsgBoxStyle::OKCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MsgBoxStyle::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MsgBoxStyle::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    switch (box.exec()) {
+    case QMessageBox::Cancel:
+        return MsgBoxResult::Cancel;
+    case QMessageBox::Yes:
+        return MsgBoxResult::Yes;
+    case QMessageBox::No:
+        return MsgBoxResult::No;
+    default:
+        // A box closed by its title bar answers as its cancelling button would.
+        if ((request.style & 0x7) == MsgBoxStyle::YesNo) {
+            return MsgBoxResult::No;
+        }
+        if ((request.style & 0x7) == MsgBoxStyle::OKCancel || (request.style & 0x7) == MsgBoxStyle::YesNoCancel) {
+            return box.clickedButton() == box.button(QMessageBox::Ok) ? MsgBoxResult::OK : MsgBoxResult::Cancel;
+        }
+        return MsgBoxResult::OK;
+    }
+}
+
+} // namespace
+
+int MsgBox(const QString& prompt, int style, const QString& title) {
+    const MessageBoxRequest request{prompt, style, title};
+    if (const MessageBoxPresenter& p = presenter()) {
+        return p(request);
+    }
+    return showRealBox(request);
+}
+
+MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter p) {
+    MessageBoxPresenter previous = std::move(presenter());
+    presenter() = std::move(p);
+    return previous;
+}
+
+} // namespace platform::ui
