@@ -27,6 +27,19 @@ public:
         entries_.append({key, std::move(value)});
     }
 
+    // Adds a new key and answers true; an existing key is left as it is and
+    // the answer is false. One lookup, for readers that add many keys.
+    bool TryAdd(const QString& key, V value) {
+        const qsizetype before = index_.size();
+        qsizetype& slot = index_[key];
+        if (index_.size() == before) {
+            return false;
+        }
+        slot = entries_.size();
+        entries_.append({key, std::move(value)});
+        return true;
+    }
+
     // Sets a key's value, adding the key at the end when it is new.
     void Set(const QString& key, V value) {
         if (auto it = index_.constFind(key); it != index_.cend()) {
