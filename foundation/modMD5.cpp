@@ -24,11 +24,14 @@ inline std::uint32_t loadLe32(const unsigned char* p) {
 // The four rounds of RFC 1321 section 3.4, written out so the compiler keeps
 // the state in registers.
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
+#define MD5_G(x, y, z) (((x) & (z)) + ((y) & ~(z)))
 #define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
-#define MD5_STEP(f, a, b, c, d, x, t, s)                                                                     \
-    (a) += f((b), (c), (d)) + (x) + std::uint32_t(t);                                                        \
+// The message word and constant are added first: they do not wait for the
+// previous step, which keeps the chain of dependent operations short.
+#define MD5_STEP(f, a, b, c, d, x, t, s)                                                                          \
+    (a) += (x) + std::uint32_t(t);                                                                             \
+    (a) += f((b), (c), (d));                                                                                   \
     (a) = rotl((a), (s)) + (b);
 
 void transform(std::array<std::uint32_t, 4>& state, const unsigned char* block) {
