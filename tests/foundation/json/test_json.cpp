@@ -304,3 +304,20 @@ TEST(cStringBuilder, GrowsInWholeChunksAndKeepsEverything) {
     big.Append(QString());
     EXPECT_EQ(big.toString().size(), 20000);
 }
+
+TEST(ReadJson, LargeObjectsKeepOrderAndStopAtADuplicate) {
+    QString text = QStringLiteral("{");
+    QString expected = QStringLiteral("{");
+    for (int i = 0; i < 20; ++i) {
+        text += QStringLiteral("\"k%1\": %1, ").arg(i);
+        expected += QStringLiteral("k%1=%1,").arg(i);
+    }
+    text += QStringLiteral("\"k3\": 99, \"after\": 1}");
+    expected.chop(1);
+    expected += QChar(u'}');
+    EXPECT_EQ(read(text), expected);
+    const auto d = JSON::asDictionary(JSON::ReadJson(text));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Item(QStringLiteral("k17")).toInt(), 17);
+    EXPECT_FALSE(d->Exists(QStringLiteral("after")));
+}
