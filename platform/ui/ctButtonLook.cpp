@@ -109,8 +109,8 @@ void ctButton::paintLook(QPainter& p) const {
         if (m_BackColorOver != OleColorNone) {
             from = toQColor(m_BackColorOver);
         } else {
-            from = mix(from, Qt::white, 0.3);
-            to = mix(to, Qt::white, 0.3);
+            from = mix(from, Qt::white, 0.5);
+            to = mix(to, Qt::white, 0.5);
         }
     } else if (focused && m_FocusBackColor != OleColorNone) {
         from = toQColor(m_FocusBackColor);
@@ -236,6 +236,9 @@ void ctButton::paintLook(QPainter& p) const {
     QColor line = toQColor(m_BorderColor);
     if (!enabled) {
         line = greyed(line);
+    }
+    if (border == 4) {
+        line = mix(line, Qt::black, 0.25); // the raised look stands out a little
     }
     if (border != 0) {
         p.setPen(QPen(line, 1));

@@ -8,9 +8,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // A shown window holding one qvButton, 75 x 23 pixels.

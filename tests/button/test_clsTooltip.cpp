@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
 using platform::ui::TooltipWindow;

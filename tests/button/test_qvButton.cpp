@@ -1,11 +1,9 @@
 #include "ButtonFixture.h"
-
 #include "platform/com/ClassRegistry.h"
 #include "platform/core/RuntimeError.h"
 #include "support/QtPrinters.h"
 
 #include <QSignalSpy>
-
 #include <functional>
 
 using platform::RuntimeError;

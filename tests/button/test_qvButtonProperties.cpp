@@ -1,5 +1,4 @@
 #include "ButtonFixture.h"
-
 #include "platform/ui/PropertyBag.h"
 #include "support/QtPrinters.h"
 
@@ -63,11 +62,11 @@ TEST_F(ButtonTest, SaveStoresOnlyChangedSettingsInTableOrderAndLoadsThemBack) {
 
     PropertyBag bag;
     button->WriteProperties(bag);
-    EXPECT_EQ(bag.Names(), (QList<QString>{QStringLiteral("BackColor"), QStringLiteral("Enabled"),
-                                           QStringLiteral("Caption"), QStringLiteral("FillType"),
-                                           QStringLiteral("FontOver"), QStringLiteral("Picture"),
-                                           QStringLiteral("ToolTip"), QStringLiteral("hWnd"),
-                                           QStringLiteral("DisableColor")}))
+    EXPECT_EQ(
+        bag.Names(),
+        (QList<QString>{QStringLiteral("BackColor"), QStringLiteral("Enabled"), QStringLiteral("Caption"),
+                        QStringLiteral("FillType"), QStringLiteral("FontOver"), QStringLiteral("Picture"),
+                        QStringLiteral("ToolTip"), QStringLiteral("hWnd"), QStringLiteral("DisableColor")}))
         << "creating the tooltip read the handle, so hWnd is kept too";
 
     // Through bytes, as a window keeps them in a file, into a fresh button.
@@ -103,7 +102,8 @@ TEST(PropertyBagOfButton, StoredHwndIsOnlyKeptNotApplied) {
     QWidget window;
     qvButton button(&window);
     PropertyBag bag;
-    bag.WriteProperty(QStringLiteral("hWnd"), QVariant::fromValue<qulonglong>(77), QVariant::fromValue<qulonglong>(0));
+    bag.WriteProperty(QStringLiteral("hWnd"), QVariant::fromValue<qulonglong>(77),
+                      QVariant::fromValue<qulonglong>(0));
     button.ReadProperties(bag);
     PropertyBag saved;
     button.WriteProperties(saved);

@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
-
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -50,7 +49,8 @@ protected:
 } // namespace
 
 TEST_F(TooltipWindowTest, ShowsAfterTheInitialDelayAndHidesAfterTheAutoPopTime) {
-    auto tip = make(TTS_ALWAYSTIP | TTS_NOPREFIX, QStringLiteral("Zembra to Google Drive"), TTF_IDISHWND | TTF_SUBCLASS);
+    auto tip = make(TTS_ALWAYSTIP | TTS_NOPREFIX, QStringLiteral("Zembra to Google Drive"),
+                    TTF_IDISHWND | TTF_SUBCLASS);
     tip->SetDelayTime(TTDT_AUTOPOP, 30);
     QSignalSpy shown(tip.get(), &TooltipWindow::shown);
     QSignalSpy hidden(tip.get(), &TooltipWindow::hidden);
@@ -85,7 +85,8 @@ TEST_F(TooltipWindowTest, PrefixRuleAppliesOnlyWithoutNoPrefix) {
 }
 
 TEST_F(TooltipWindowTest, CentredBalloonHangsBelowTheMiddleOfTheTool) {
-    auto tip = make(TTS_BALLOON | TTS_NOPREFIX, QStringLiteral("Print"), TTF_IDISHWND | TTF_SUBCLASS | TTF_CENTERTIP);
+    auto tip = make(TTS_BALLOON | TTS_NOPREFIX, QStringLiteral("Print"),
+                    TTF_IDISHWND | TTF_SUBCLASS | TTF_CENTERTIP);
     tip->SetTitle(TTI_INFO, QStringLiteral("Zembra"));
     tip->popUp();
     const QRect toolRect(tool->mapToGlobal(QPoint(0, 0)), tool->size());

@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -43,7 +42,8 @@ TEST(PropertyBag, KeepsOnlyNonDefaultValuesInWriteOrderAndSurvivesBytes) {
     QFont f(QStringLiteral("Carlito"), 11);
     f.setBold(true);
     bag.WriteProperty(QStringLiteral("font"), QVariant::fromValue(f), QVariant::fromValue(QFont()));
-    EXPECT_EQ(bag.Names(), (QList<QString>{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("font")}));
+    EXPECT_EQ(bag.Names(),
+              (QList<QString>{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("font")}));
     EXPECT_EQ(bag.ReadProperty(QStringLiteral("c"), 9).toInt(), 9);
 
     bag.WriteProperty(QStringLiteral("b"), 0, 0);
