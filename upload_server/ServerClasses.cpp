@@ -13,14 +13,8 @@
 
 // The classes published without a job interface. Each is registered once its
 // class is part of the build; a class added here needs a default constructor.
-#if __has_include("upload_server/hs1.h")
-#include "upload_server/hs1.h"
-#define ZEMBRACOM_HAS_HS1 1
-#endif
-#if __has_include("foundation/cStringBuilder.h")
 #include "foundation/cStringBuilder.h"
-#define ZEMBRACOM_HAS_STRINGBUILDER 1
-#endif
+#include "upload_server/hs1.h"
 
 namespace ServerClasses {
 namespace {
@@ -58,15 +52,9 @@ void registerAll() {
     publishService<clsSkydrive>(QStringLiteral("ZembraCom.clsSkydrive"));
     publishService<clsFacebook>(QStringLiteral("ZembraCom.clsFacebook"));
     publishService<clsFlickr>(QStringLiteral("ZembraCom.clsFlickr"));
-    // ---- Classes published without a job interface (ZembraCom.hs1,
-    // ZembraCom.cStringBuilder): registered here when their classes are built.
-#ifdef ZEMBRACOM_HAS_HS1
+    // Published without a job interface; no caller uses them.
     publishPlain<hs1>(QStringLiteral("ZembraCom.hs1"));
-#endif
-#ifdef ZEMBRACOM_HAS_STRINGBUILDER
     publishPlain<cStringBuilder>(QStringLiteral("ZembraCom.cStringBuilder"));
-#endif
-    // ----
 }
 
 const ServerClass* find(const QString& progId) {
