@@ -16,7 +16,8 @@ namespace {
 // (0-based); every reading step skips insignificant characters first.
 class Reader {
 public:
-    explicit Reader(const QString& text) : s_(reinterpret_cast<const char16_t*>(text.utf16())), n_(text.size()) {}
+    explicit Reader(const QString& text)
+        : s_(reinterpret_cast<const char16_t*>(text.utf16())), n_(text.size()) {}
 
     QVariant readDocument() {
         skip();

@@ -29,9 +29,9 @@ inline std::uint32_t loadLe32(const unsigned char* p) {
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 // The message word and constant are added first: they do not wait for the
 // previous step, which keeps the chain of dependent operations short.
-#define MD5_STEP(f, a, b, c, d, x, t, s)                                                                          \
-    (a) += (x) + std::uint32_t(t);                                                                             \
-    (a) += f((b), (c), (d));                                                                                   \
+#define MD5_STEP(f, a, b, c, d, x, t, s)                                                                     \
+    (a) += (x) + std::uint32_t(t);                                                                           \
+    (a) += f((b), (c), (d));                                                                                 \
     (a) = rotl((a), (s)) + (b);
 
 void transform(std::array<std::uint32_t, 4>& state, const unsigned char* block) {

@@ -95,12 +95,6 @@ private:
     bool blnXPFamily = false;
 };
 
-namespace upload_server {
-// Makes hs1 and cStringBuilder creatable by name ("ZembraCom.hs1",
-// "ZembraCom.cStringBuilder"), as the upload server offers them.
-void registerHs1AndStringBuilder();
-} // namespace upload_server
-
 // ---- Members -------------------------------------------------------------
 
 inline void hs1::raise(std::int64_t number, const char* member, const char* description) {

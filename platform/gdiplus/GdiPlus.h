@@ -16,8 +16,10 @@
 
 namespace platform::gdiplus {
 
-// Default limit: 1 GiB of 32-bit pixels (268 megapixels) per frame.
-inline constexpr qint64 DefaultDecodeLimit = qint64(1) << 30;
+// Default limit: 512 MiB of 32-bit pixels (134 megapixels) per frame, so a
+// hostile header costs at most that plus one copy, and a 100-megapixel photo
+// still loads.
+inline constexpr qint64 DefaultDecodeLimit = qint64(512) << 20;
 void SetDecodeLimit(qint64 bytes);
 [[nodiscard]] qint64 DecodeLimit();
 

@@ -147,6 +147,7 @@ Status decodeRaster(FileFormat file, const QByteArray& bytes, const std::shared_
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, qtName);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false); // only the decoder of the sniffed format
     reader.setAutoTransform(false);
     if (!reader.canRead()) {
         return UnknownImageFormat;

@@ -2,6 +2,7 @@
 #include "foundation/cStringBuilder.h"
 #include "platform/com/ClassRegistry.h"
 #include "support/QtPrinters.h"
+#include "upload_server/ServerClasses.h"
 #include "upload_server/hs1.h"
 
 #include <QRandomGenerator>
@@ -223,7 +224,7 @@ TEST(hs1, XpFamilyWritesAndReadsRawHexadecimalByHand) {
 }
 
 TEST(hs1, IsCreatableByName) {
-    upload_server::registerHs1AndStringBuilder();
+    ServerClasses::registerAll();
     auto h = platform::com::CreateObject<hs1>(QStringLiteral("ZembraCom.hs1"));
     ASSERT_TRUE(h);
     EXPECT_EQ(h->MD5("abc"), hex("900150983cd24fb0d6963f7d28e17f72"));
