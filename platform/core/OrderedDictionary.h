@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace platform {
@@ -21,7 +20,9 @@ public:
     // Adds a new key; an existing key raises error 457.
     void Add(const QString& key, V value) {
         if (index_.contains(key)) {
-            throw RuntimeError(errors::KeyAlreadyExists, QStringLiteral("This key is already associated with an element of this collection"));
+            throw RuntimeError(
+                errors::KeyAlreadyExists,
+                QStringLiteral("This key is already associated with an element of this collection"));
         }
         index_.insert(key, entries_.size());
         entries_.append({key, std::move(value)});

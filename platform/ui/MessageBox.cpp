@@ -59,8 +59,10 @@ int showRealBox(const MessageBoxRequest& request) {
         if ((request.style & 0x7) == MsgBoxStyle::YesNo) {
             return MsgBoxResult::No;
         }
-        if ((request.style & 0x7) == MsgBoxStyle::OKCancel || (request.style & 0x7) == MsgBoxStyle::YesNoCancel) {
-            return box.clickedButton() == box.button(QMessageBox::Ok) ? MsgBoxResult::OK : MsgBoxResult::Cancel;
+        if ((request.style & 0x7) == MsgBoxStyle::OKCancel ||
+            (request.style & 0x7) == MsgBoxStyle::YesNoCancel) {
+            return box.clickedButton() == box.button(QMessageBox::Ok) ? MsgBoxResult::OK
+                                                                      : MsgBoxResult::Cancel;
         }
         return MsgBoxResult::OK;
     }
