@@ -103,7 +103,7 @@ QImage drawSplash(int skin) {
                QStringLiteral("Your photos, sent with one click."));
 
     // A fanned stack of three photos.
-    const QColor sky = skin == 0 ? QColor(0x6F, 0xA8, 0xDC) : c.top;
+    const QColor sky(0x6F, 0xA8, 0xDC);
     drawPhoto(p, QPointF(w * 0.70, h * 0.42), w * 0.25, h * 0.34, -12, sky);
     drawPhoto(p, QPointF(w * 0.76, h * 0.40), w * 0.25, h * 0.34, 4, sky);
     drawPhoto(p, QPointF(w * 0.82, h * 0.43), w * 0.25, h * 0.34, 16, sky);
