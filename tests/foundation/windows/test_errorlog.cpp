@@ -33,7 +33,7 @@ protected:
             if (auto* report = qobject_cast<frmError*>(w)) {
                 shownReports.push_back(report->txtErrMsg()->toPlainText());
                 modalDuringReport = ProgramState.blnModalOpen;
-                report->cmdClose()->click();
+                clickButton(report->cmdClose());
             }
         });
     }
@@ -157,16 +157,16 @@ TEST_F(ErrorLogTest, ReportWindowFoldsOutAndEndsTheProgramHoweverItCloses) {
     const int folded = platform::ui::TwipsToPixelsY(frmError::FoldedHeight);
     const int unfolded = platform::ui::TwipsToPixelsY(frmError::UnfoldedHeight);
     EXPECT_EQ(window.height(), folded);
-    EXPECT_EQ(window.cmdDetails()->text(), QStringLiteral("&Details >>"));
+    EXPECT_EQ(DialogButtonCaption(window.cmdDetails()), QStringLiteral("&Details >>"));
     EXPECT_GE(window.txtErrMsg()->y(), folded) << "folded, the report is out of sight";
     for (int i = 0; i < 3; ++i) {
-        window.cmdDetails()->click();
+        clickButton(window.cmdDetails());
         EXPECT_EQ(window.height(), unfolded);
-        EXPECT_EQ(window.cmdDetails()->text(), QStringLiteral("<< &Details"));
+        EXPECT_EQ(DialogButtonCaption(window.cmdDetails()), QStringLiteral("<< &Details"));
         EXPECT_LE(window.txtErrMsg()->geometry().bottom(), unfolded);
-        window.cmdDetails()->click();
+        clickButton(window.cmdDetails());
         EXPECT_EQ(window.height(), folded);
-        EXPECT_EQ(window.cmdDetails()->text(), QStringLiteral("&Details >>"));
+        EXPECT_EQ(DialogButtonCaption(window.cmdDetails()), QStringLiteral("&Details >>"));
     }
     EXPECT_TRUE(window.lblMsg()->text().startsWith(QStringLiteral("An unexpected error has occurred")));
     EXPECT_EQ(window.lblCaption()->text(), QStringLiteral("Error"));

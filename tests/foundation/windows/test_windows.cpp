@@ -116,7 +116,7 @@ TEST_F(WindowsTest, MessageBoxButtonRowFollowsTheCancelRule) {
                             places[0] = all.cmdYes()->x();
                             places[1] = all.cmdNo()->x();
                             places[2] = all.cmdCancel()->x();
-                            all.cmdCancel()->click();
+                            clickButton(all.cmdCancel());
                         }}});
         modMain::ShowModal(&all);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -160,11 +160,11 @@ TEST_F(WindowsTest, MessageBoxReturnCodeComesOnlyFromItsFourControls) {
         int expected;
     };
     const Step steps[] = {
-        {[](frmMsgBox& b) { b.cmdYes()->click(); }, 0},
+        {[](frmMsgBox& b) { clickButton(b.cmdYes()); }, 0},
         {[](frmMsgBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, 0},
-        {[](frmMsgBox& b) { b.cmdCancel()->click(); }, 2},
+        {[](frmMsgBox& b) { clickButton(b.cmdCancel()); }, 2},
         {[](frmMsgBox& b) { b.close(); }, 2},
-        {[](frmMsgBox& b) { b.cmdNo()->click(); }, 1},
+        {[](frmMsgBox& b) { clickButton(b.cmdNo()); }, 1},
         {[](frmMsgBox& b) { QTest::mouseClick(b.lblClose(), Qt::LeftButton); }, 2},
     };
     for (const Step& s : steps) {
@@ -313,7 +313,7 @@ TEST_F(WindowsTest, ConnectionErrorOkEndsTheProgramOnlyWhileTheAuthorizationWind
         presentByName({{QStringLiteral("frmInternetConnection"), [&](QWidget* w) {
                             auto* box = static_cast<frmInternetConnection*>(w);
                             flagWhileUp = ProgramState.blnModalOpen;
-                            box->cmdOK()->click();
+                            clickButton(box->cmdOK());
                             if (box->isVisible()) {
                                 box->reject(); // the program "ended": let the test go on
                             }
