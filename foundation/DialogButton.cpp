@@ -1,32 +1,38 @@
 #include "foundation/DialogButton.h"
 
+#include "button/qvButton.h"
 #include "platform/ui/DialogStyle.h"
+#include "platform/ui/OleColor.h"
 
-#include <QPushButton>
+using platform::ui::OleRGB;
 
 DialogButton* MakeDialogButton(QWidget* parent, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new qvButton(parent);
     button->setObjectName(caption);
-    button->setFont(platform::ui::DialogFont(10, true));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #8E0404; border-radius: 3px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #DA2A2A, stop:1 #B00505); }"
-        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #E84444, stop:1 "
-        "#C10606); }"
-        "QPushButton:pressed { background: #8E0404; }"
-        "QPushButton:focus { outline: none; }"));
+    button->setCaption(caption);
+    QFont font = platform::ui::DialogFont(10, true);
+    button->setFont(font);
+    button->setFontOver(font);
+    // Red top-to-bottom gradient with white text, the dialogs' colour.
+    button->setBackColor(OleRGB(0xDA, 0x2A, 0x2A));
+    button->setBackColorTo(OleRGB(0xB0, 0x05, 0x05));
+    button->setBackColorOver(OleRGB(0xE8, 0x44, 0x44));
+    button->setDownColor(OleRGB(0x8E, 0x04, 0x04));
+    button->setFillType(2);
+    button->setForeColor(OleRGB(0xFF, 0xFF, 0xFF));
+    button->setBorderColor(OleRGB(0x8E, 0x04, 0x04));
+    button->setMousePointer(16);
     return button;
 }
 
 void OnDialogButtonClick(DialogButton* button, QObject* context, std::function<void()> handler) {
-    QObject::connect(button, &QPushButton::clicked, context, [h = std::move(handler)] { h(); });
+    QObject::connect(button, &qvButton::Click, context, [h = std::move(handler)] { h(); });
 }
 
 QString DialogButtonCaption(const DialogButton* button) {
-    return button->text();
+    return button->Caption();
 }
 
 void SetDialogButtonCaption(DialogButton* button, const QString& caption) {
-    button->setText(caption);
+    button->setCaption(caption);
 }

@@ -1,5 +1,6 @@
 #include "foundation/frmError.h"
 
+#include "button/qvButton.h"
 #include "foundation/DragForm.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Twips.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace {
 using platform::ui::MoveTwips;

@@ -1,12 +1,12 @@
 #include "foundation/frmInternetConnection.h"
 
+#include "button/qvButton.h"
 #include "foundation/DragForm.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WorkArea.h"
 
 #include <QApplication>
-#include <QPushButton>
 
 namespace {
 using platform::ui::MoveTwips;

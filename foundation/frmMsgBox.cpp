@@ -1,10 +1,9 @@
 #include "foundation/frmMsgBox.h"
 
+#include "button/qvButton.h"
 #include "foundation/DragForm.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WorkArea.h"
-
-#include <QPushButton>
 
 namespace {
 using platform::ui::MoveTwips;

@@ -1,4 +1,5 @@
 #include "WindowsFixture.h"
+#include "button/qvButton.h"
 #include "foundation/ModalGuard.h"
 #include "foundation/frmError.h"
 #include "foundation/modErrorHandler.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 
 namespace {

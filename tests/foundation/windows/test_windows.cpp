@@ -1,4 +1,5 @@
 #include "WindowsFixture.h"
+#include "button/qvButton.h"
 #include "foundation/ModalGuard.h"
 #include "foundation/frmInternetConnection.h"
 #include "foundation/frmMsgAutoClose.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/WorkArea.h"
 
 #include <QDialog>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
