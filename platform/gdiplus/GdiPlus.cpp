@@ -15,9 +15,12 @@ using namespace detail;
 namespace {
 
 qint64 g_decodeLimit = DefaultDecodeLimit;
+// The layer's tables outlive every object of the program: images and tokens
+// held by static objects (the program state) are let go during exit, after
+// function-local statics of this file would already be gone.
 std::set<std::int32_t>& tokens() {
-    static std::set<std::int32_t> t;
-    return t;
+    static auto* t = new std::set<std::int32_t>;
+    return *t;
 }
 std::int32_t g_nextToken = 0x1000;
 
@@ -100,20 +103,20 @@ QList<QRgb> paletteOf(const ImageObject& o) {
 namespace detail {
 
 HandleTable<ImageObject>& images() {
-    static HandleTable<ImageObject> t;
-    return t;
+    static auto* t = new HandleTable<ImageObject>;
+    return *t;
 }
 HandleTable<SectionObject>& sections() {
-    static HandleTable<SectionObject> t;
-    return t;
+    static auto* t = new HandleTable<SectionObject>;
+    return *t;
 }
 HandleTable<DcObject>& dcs() {
-    static HandleTable<DcObject> t;
-    return t;
+    static auto* t = new HandleTable<DcObject>;
+    return *t;
 }
 HandleTable<GraphicsObject>& graphics() {
-    static HandleTable<GraphicsObject> t;
-    return t;
+    static auto* t = new HandleTable<GraphicsObject>;
+    return *t;
 }
 
 bool withinDecodeLimit(qint64 width, qint64 height) {
