@@ -12,13 +12,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
-
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-const int Photos = qEnvironmentVariableIntValue("PHOTOS") ? qEnvironmentVariableIntValue("PHOTOS") : 100;
+constexpr int Photos = 100;
 
 long long readBytesSoFar() {
     QFile f(QStringLiteral("/proc/self/io"));
@@ -100,13 +99,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Reading the counter is itself a read: measure that once and take it off.
+    const long long probe = readBytesSoFar();
+    const long long probeCost = readBytesSoFar() - probe;
     const long long before = readBytesSoFar();
     for (const QString& p : paths) {
         (void)tray.GetMD5Hash(p, true);
     }
-    const long long perPhoto = (readBytesSoFar() - before) / Photos;
+    const long long perPhoto = (readBytesSoFar() - before - probeCost) / Photos;
 
-    std::printf("photo_set_intake: ours=%.3fs image_checks=%.3fs ratio=%.2f\n", intake, checks, intake / checks);
+    std::printf("photo_set_intake: ours=%.3fs image_checks=%.3fs ratio=%.2f\n", intake, checks,
+                intake / checks);
     std::printf("photo_set_fingerprint_read: bytes_per_photo=%lld limit=30000\n", perPhoto);
     return 0;
 }

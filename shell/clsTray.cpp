@@ -30,12 +30,14 @@ qint64 middleSamplePosition(qint64 n) {
 
 QByteArray readExactly(QFile& file, qint64 offset, qint64 count) {
     if (!file.seek(offset)) {
-        throw platform::RuntimeError(platform::errors::PathFileAccess, QStringLiteral("Path/File access error"));
+        throw platform::RuntimeError(platform::errors::PathFileAccess,
+                                     QStringLiteral("Path/File access error"));
     }
     QByteArray bytes = file.read(count);
     if (bytes.size() != count) {
         // The file shrank or failed under us.
-        throw platform::RuntimeError(platform::errors::PathFileAccess, QStringLiteral("Path/File access error"));
+        throw platform::RuntimeError(platform::errors::PathFileAccess,
+                                     QStringLiteral("Path/File access error"));
     }
     return bytes;
 }
@@ -50,7 +52,8 @@ QByteArray fingerprintSample(const QString& path) {
     }
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        throw platform::RuntimeError(platform::errors::PathFileAccess, QStringLiteral("Path/File access error"));
+        throw platform::RuntimeError(platform::errors::PathFileAccess,
+                                     QStringLiteral("Path/File access error"));
     }
     const qint64 n = file.size();
     if (n <= kWholeFileLimit) {
@@ -65,8 +68,9 @@ QByteArray fingerprintSample(const QString& path) {
 }
 
 bool isAcceptedExtension(const QString& extension) {
-    static const QList<QString> accepted{QStringLiteral(".JPG"), QStringLiteral(".JPEG"), QStringLiteral(".GIF"),
-                                         QStringLiteral(".PNG"), QStringLiteral(".BMP")};
+    static const QList<QString> accepted{QStringLiteral(".JPG"), QStringLiteral(".JPEG"),
+                                         QStringLiteral(".GIF"), QStringLiteral(".PNG"),
+                                         QStringLiteral(".BMP")};
     return accepted.contains(extension);
 }
 
@@ -76,7 +80,8 @@ clsTray::clsTray() : m_objImage(std::make_unique<cGDIpImage>()) {}
 
 clsTray::~clsTray() = default;
 
-bool clsTray::AddPhoto(const QString& strFilePath, const QString& /*strAttribution*/, const QString& strRemarks) {
+bool clsTray::AddPhoto(const QString& strFilePath, const QString& /*strAttribution*/,
+                       const QString& strRemarks) {
     if (!isAcceptedExtension(modMain::JustFileExtn(strFilePath, true).toUpper())) {
         return false;
     }
@@ -112,11 +117,14 @@ bool clsTray::AddPhoto(const QString& strFilePath, const QString& /*strAttributi
     }
 }
 
-std::int32_t clsTray::Count() const { return static_cast<std::int32_t>(colTray.Count()); }
+std::int32_t clsTray::Count() const {
+    return static_cast<std::int32_t>(colTray.Count());
+}
 
 const std::pair<QString, clsTray::PhotoRecord>& clsTray::entryAt(std::int32_t index) const {
     if (index < 0 || index >= colTray.Count()) {
-        throw platform::RuntimeError(platform::errors::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        throw platform::RuntimeError(platform::errors::SubscriptOutOfRange,
+                                     QStringLiteral("Subscript out of range"));
     }
     return colTray.entries()[index];
 }
@@ -155,7 +163,9 @@ void clsTray::setPhotoInfo(std::int32_t index, std::int32_t field, const QString
     }
 }
 
-void clsTray::RemoveAll() { colTray.RemoveAll(); }
+void clsTray::RemoveAll() {
+    colTray.RemoveAll();
+}
 
 QString clsTray::GetMD5Hash(const QString& strText, bool blnIsFile) const {
     if (!blnIsFile) {
@@ -172,7 +182,8 @@ QString clsTray::LookUpAttribution(const QString& strFingerprint) const {
     }
     // The fingerprint is always 32 hexadecimal digits of our own digest, so
     // it cannot change what the query means.
-    const platform::msxml::XMLDOMNode match = doc.selectSingleNode(QStringLiteral("//*[.='%1']").arg(strFingerprint));
+    const platform::msxml::XMLDOMNode match =
+        doc.selectSingleNode(QStringLiteral("//*[.='%1']").arg(strFingerprint));
     if (!match) {
         return {};
     }

@@ -3,7 +3,6 @@
 #include "platform/core/OrderedDictionary.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 
@@ -33,7 +32,8 @@ public:
     // already in the set. An error after the image was read (the fingerprint,
     // the attribution lookup) shows an error box and gives False. The
     // attribution always comes from Data/Remarks.xml; strAttribution is unused.
-    bool AddPhoto(const QString& strFilePath, const QString& strAttribution = {}, const QString& strRemarks = {});
+    bool AddPhoto(const QString& strFilePath, const QString& strAttribution = {},
+                  const QString& strRemarks = {});
 
     [[nodiscard]] std::int32_t Count() const;
 

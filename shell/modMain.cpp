@@ -3,6 +3,7 @@
 #include "connectors/SettingsDocument.h"
 #include "foundation/ProgramState.h"
 #include "foundation/cGDIpToken.h"
+#include "foundation/frmSck.h"
 #include "foundation/modBrowseDialog.h"
 #include "platform/shell/PreviousInstance.h"
 #include "platform/shell/SpecialFolders.h"
@@ -84,6 +85,8 @@ bool Main(const QString& strCommandLine) {
     }
 
     readStartupSettings();
+
+    frmSck::ShowStartSplash(anotherCopyRuns);
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,8 +71,12 @@ protected:
         tray.reset();
         ProgramState = ProgramStateRecord{};
     }
-    QString file(const QString& name, const QByteArray& content) { return tmp.writeFile(u"photos/"_qs + name, content); }
-    void writeRemarks(const QByteArray& xml) { tmp.writeFile(u"data/Korvanti/Zembra/Data/Remarks.xml"_qs, xml); }
+    QString file(const QString& name, const QByteArray& content) {
+        return tmp.writeFile(u"photos/"_qs + name, content);
+    }
+    void writeRemarks(const QByteArray& xml) {
+        tmp.writeFile(u"data/Korvanti/Zembra/Data/Remarks.xml"_qs, xml);
+    }
 
     TempProgramFolder tmp;
     std::unique_ptr<clsTray> tray;
@@ -83,7 +86,8 @@ protected:
 TEST_F(PhotoSet, FingerprintSamplesAgreeWithAnIndependentComputation) {
     QStringList paths;
     for (const qint64 size : {100, 29999, 30000, 30001, 30002, 40003, 40004, 1234567}) {
-        paths.append(file(QStringLiteral("size%1.jpg").arg(size), paddedJpeg(size, static_cast<quint32>(size))));
+        paths.append(
+            file(QStringLiteral("size%1.jpg").arg(size), paddedJpeg(size, static_cast<quint32>(size))));
     }
     const QStringList expected = independentFingerprints(paths);
     ASSERT_EQ(expected.size(), paths.size());
@@ -187,8 +191,12 @@ TEST_F(PhotoSet, AttributionsComeFromRemarksByContent) {
     // be empty, or the texts would not match), or any element whose parent
     // holds the attribution.
     writeRemarks("<Remarks>"
-                 "<photo><md5>" + fb + "</md5><attribution>Photo by Ann</attribution></photo>"
-                 "<image>" + fa + "<attribution></attribution></image>"
+                 "<photo><md5>" +
+                 fb +
+                 "</md5><attribution>Photo by Ann</attribution></photo>"
+                 "<image>" +
+                 fa +
+                 "<attribution></attribution></image>"
                  "</Remarks>");
     ASSERT_TRUE(tray->AddPhoto(a));
     ASSERT_TRUE(tray->AddPhoto(b));
@@ -209,8 +217,9 @@ TEST_F(PhotoSet, BadRemarksFiles) {
     writeRemarks("<Remarks><entry><md5>" + tray->GetMD5Hash(b, true).toLatin1() + "</md5></entry></Remarks>");
     EXPECT_FALSE(tray->AddPhoto(b));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].prompt, u"Error 91 (Object variable or With block variable not set) in procedure AddPhoto of "
-                               u"Class Module clsTray"_qs);
+    EXPECT_EQ(boxes[0].prompt,
+              u"Error 91 (Object variable or With block variable not set) in procedure AddPhoto of "
+              u"Class Module clsTray"_qs);
     EXPECT_EQ(boxes[0].style, platform::ui::MsgBoxStyle::OKOnly);
     EXPECT_EQ(tray->Count(), 1) << "the set is unchanged";
 }
