@@ -13,9 +13,11 @@ class cGDIpToken;
 // each other are blnModalOpen, blnCalloutShown, blnCancelAdding and
 // bytProbeDone.
 struct ProgramStateRecord {
-    // Shared objects, owned by the record from start-up to exit.
-    std::shared_ptr<clsTray> objTray;
+    // Shared objects, owned by the record from start-up to exit. The token is
+    // declared first so that, should the record itself end, the photo set
+    // (whose image check uses the token) goes before it.
     std::shared_ptr<cGDIpToken> objGdipToken;
+    std::shared_ptr<clsTray> objTray;
 
     // Desktop clients' sync folders and the Skype program; empty when absent.
     QString strGoogleDriveFolder;

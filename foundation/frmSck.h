@@ -22,7 +22,7 @@ public:
 
     void SetTopMostWindow();
 
-    // Step 8 of the start routine: with a non-empty command line while
+    // The start routine's splash: with a non-empty command line while
     // another copy runs, only set the mode "Busy" (nothing shows); otherwise
     // show the splash modally, without the modal guard, and return when it
     // has closed itself.

@@ -2,11 +2,14 @@
 
 #include "connectors/SettingsDocument.h"
 #include "foundation/ProgramState.h"
+#include "foundation/cGDIpToken.h"
+#include "foundation/frmSck.h"
 #include "foundation/modBrowseDialog.h"
 #include "platform/shell/PreviousInstance.h"
 #include "platform/shell/SpecialFolders.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramEnd.h"
+#include "shell/clsTray.h"
 
 namespace modMain {
 namespace {
@@ -51,6 +54,9 @@ void readStartupSettings() {
 } // namespace
 
 bool Main(const QString& strCommandLine) {
+    ProgramState.objTray = std::make_shared<clsTray>();
+    ProgramState.objGdipToken = std::make_shared<cGDIpToken>();
+
     const bool anotherCopyRuns = thisCopy().previousInstance();
 
     ProgramState.strCommandLine = strCommandLine;
@@ -79,6 +85,8 @@ bool Main(const QString& strCommandLine) {
     }
 
     readStartupSettings();
+
+    frmSck::ShowStartSplash(anotherCopyRuns);
     return true;
 }
 

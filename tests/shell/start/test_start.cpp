@@ -1,6 +1,10 @@
 #include "foundation/ProgramState.h"
+#include "foundation/cGDIpToken.h"
+#include "foundation/frmSck.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalShow.h"
 #include "platform/ui/ProgramEnd.h"
+#include "shell/clsTray.h"
 #include "shell/modMain.h"
 #include "support/QtPrinters.h"
 #include "support/TempProgramFolder.h"
@@ -55,10 +59,18 @@ protected:
             return platform::ui::MsgBoxResult::OK;
         });
         platform::ui::setEndHandler([this](int) { ++ends; });
+        platform::ui::setModalPresenter([this](QWidget* window) {
+            if (auto* splash = qobject_cast<frmSck*>(window)) {
+                splashModes.append(splash->Mode());
+                splashFlags.append(ProgramState.blnModalOpen);
+            }
+            window->close();
+        });
     }
     void TearDown() override {
         platform::ui::setMessageBoxPresenter({});
         platform::ui::setEndHandler({});
+        platform::ui::setModalPresenter({});
         qputenv("XDG_RUNTIME_DIR", oldRuntime_);
         ProgramState = ProgramStateRecord{};
     }
@@ -74,6 +86,8 @@ protected:
     QTemporaryDir runtime_;
     QByteArray oldRuntime_;
     QList<platform::ui::MessageBoxRequest> boxes;
+    QStringList splashModes;
+    QList<bool> splashFlags;
     int ends = 0;
 };
 
@@ -85,6 +99,7 @@ TEST_F(StartRoutine, ErrorOnTheCommandLineShowsOneBoxAndEnds) {
     EXPECT_EQ(boxes[0].title, u"Zembra"_qs);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(ProgramState.strSettingsFile, QString()) << "ended before the paths were formed";
+    EXPECT_TRUE(splashModes.isEmpty());
 }
 
 TEST_F(StartRoutine, WithoutADocumentStartsWithTheDefaults) {
@@ -103,6 +118,12 @@ TEST_F(StartRoutine, WithoutADocumentStartsWithTheDefaults) {
     EXPECT_FALSE(ProgramState.blnUploadPrompt);
     EXPECT_FALSE(ProgramState.blnStartupPrompt);
     EXPECT_FALSE(QDir(folder + u"Data"_qs).exists()) << "the program creates no folder";
+    EXPECT_TRUE(ProgramState.objTray && ProgramState.objGdipToken)
+        << "the photo set and the image token exist";
+    EXPECT_EQ(ProgramState.objTray->Count(), 0);
+    EXPECT_NE(ProgramState.objGdipToken->Token(), 0) << "the image library is started";
+    EXPECT_EQ(splashModes, QStringList{u"Splash"_qs}) << "the splash was shown modally";
+    EXPECT_EQ(splashFlags, QList<bool>{false}) << "without the modal guard";
 }
 
 TEST_F(StartRoutine, ReadsTheFourSettingsAndKeepsDefaultsForValuesOutOfForm) {
@@ -146,6 +167,7 @@ TEST_F(StartRoutine, SecondCopyIsRefusedOnlyWithAnEmptyCommandLine) {
     ASSERT_TRUE(modMain::Main(u"error"_qs)) << "another case is not the Error word";
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(ProgramState.lngUploadSize, 800);
+    EXPECT_TRUE(splashModes.isEmpty()) << "a second copy with arguments shows no splash";
 
     ProgramState = ProgramStateRecord{};
     EXPECT_FALSE(modMain::Main(QString()));
@@ -154,6 +176,7 @@ TEST_F(StartRoutine, SecondCopyIsRefusedOnlyWithAnEmptyCommandLine) {
     EXPECT_EQ(boxes[0].style, 64);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(ProgramState.lngUploadSize, 0) << "ended before the settings were read";
+    EXPECT_TRUE(splashModes.isEmpty());
 
     other.stop();
     boxes.clear();

@@ -1,0 +1,115 @@
+// photo_set_intake: AddPhoto of 100 photos of 6000 x 4000 (JPEG) into an empty
+// set against LoadPicture_FileName of the same 100 files, and the bytes the
+// fingerprints read per photo (from /proc/self/io).
+#include "foundation/ProgramState.h"
+#include "foundation/cGDIpImage.h"
+#include "foundation/cGDIpToken.h"
+#include "shell/clsTray.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Photos = 100;
+
+long long readBytesSoFar() {
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
+}
+
+QByteArray makeJpeg() {
+    QImage picture(6000, 4000, QImage::Format_RGB32);
+    std::uint32_t noise = 99;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            line[x] = qRgb((x / 24 + int(noise >> 29)) & 0xFF, (y / 16) & 0xFF, (x + y) / 40 & 0xFF);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    writer.write(picture);
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString work = qEnvironmentVariable("BENCH_WORK", QStringLiteral("/tmp"));
+
+    // One photo, a hundred files: each differs from the others after the end
+    // marker, inside the sample at the end, so every fingerprint differs.
+    const QByteArray jpeg = makeJpeg();
+    QStringList paths;
+    for (int i = 0; i < Photos; ++i) {
+        const QString path = work + QStringLiteral("/photo_set_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        f.write(jpeg);
+        f.write(QByteArray::number(i).rightJustified(8, '0') + "tail");
+        paths.append(path);
+    }
+
+    ProgramState.objGdipToken = std::make_shared<cGDIpToken>();
+    ProgramState.strDataPath = work + QStringLiteral("/");
+
+    QElapsedTimer t;
+    cGDIpImage image;
+    t.start();
+    for (const QString& p : paths) {
+        if (!image.LoadPicture_FileName(p, ProgramState.objGdipToken, true)) {
+            std::fprintf(stderr, "image check failed\n");
+            return 1;
+        }
+    }
+    const double checks = t.nsecsElapsed() / 1e9;
+
+    clsTray tray;
+    t.start();
+    for (const QString& p : paths) {
+        tray.AddPhoto(p);
+    }
+    const double intake = t.nsecsElapsed() / 1e9;
+    if (tray.Count() != Photos) {
+        std::fprintf(stderr, "only %d photos added\n", tray.Count());
+        return 1;
+    }
+
+    // Reading the counter is itself a read: measure that once and take it off.
+    const long long probe = readBytesSoFar();
+    const long long probeCost = readBytesSoFar() - probe;
+    const long long before = readBytesSoFar();
+    for (const QString& p : paths) {
+        (void)tray.GetMD5Hash(p, true);
+    }
+    const long long perPhoto = (readBytesSoFar() - before - probeCost) / Photos;
+
+    std::printf("photo_set_intake: ours=%.3fs image_checks=%.3fs ratio=%.2f\n", intake, checks,
+                intake / checks);
+    std::printf("photo_set_fingerprint_read: bytes_per_photo=%lld limit=30000\n", perPhoto);
+    return 0;
+}
