@@ -4,13 +4,15 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QByteArray& b, std::ostream* os) {
-    *os << "QByteArray(" << b.size() << ": " << b.left(64).toHex().toStdString() << (b.size() > 64 ? "...)" : ")");
+    *os << "QByteArray(" << b.size() << ": " << b.left(64).toHex().toStdString()
+        << (b.size() > 64 ? "...)" : ")");
 }
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[';

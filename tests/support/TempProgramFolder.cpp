@@ -36,7 +36,9 @@ TempProgramFolder::~TempProgramFolder() {
     restore("HOME", oldHome_);
 }
 
-QString TempProgramFolder::programFolder() const { return dir_.path() + QStringLiteral("/data/Korvanti/Zembra/"); }
+QString TempProgramFolder::programFolder() const {
+    return dir_.path() + QStringLiteral("/data/Korvanti/Zembra/");
+}
 
 QString TempProgramFolder::writeFile(const QString& relativePath, const QByteArray& content) const {
     const QString path = dir_.path() + QLatin1Char('/') + relativePath;

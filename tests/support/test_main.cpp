@@ -1,7 +1,6 @@
 // Shared main of every test executable: a QApplication on whatever platform
 // the environment names (CTest sets offscreen), then GoogleTest.
 #include <QApplication>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

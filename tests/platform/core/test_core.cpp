@@ -64,7 +64,8 @@ struct Other {};
 } // namespace
 
 TEST(ClassRegistry, CreatesByProgIdAndRefusesUnknownOrMistyped) {
-    platform::com::registerClass<Widget>(QStringLiteral("Test.Widget"), [] { return std::make_shared<Widget>(); });
+    platform::com::registerClass<Widget>(QStringLiteral("Test.Widget"),
+                                         [] { return std::make_shared<Widget>(); });
     auto w = platform::com::CreateObject<Widget>(QStringLiteral("Test.Widget"));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->id, 7);
