@@ -11,7 +11,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
   qt6-svg-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libssl-dev libgtest-dev libgmock-dev
   fonts-crosextra-carlito dbus dbus-x11)
 RUN_PACKAGES=(xvfb xauth trayer)
-TEST_PACKAGES=(clang libclang-rt-14-dev python3 python3-oauthlib xvfb xauth libglib2.0-bin)
+TEST_PACKAGES=(clang clang-format libclang-rt-14-dev python3 python3-oauthlib xvfb xauth libglib2.0-bin)
 BENCH_PACKAGES=(libbenchmark-dev nlohmann-json3-dev libjpeg-turbo-progs libvips-tools imagemagick curl)
 
 as_root() {
@@ -72,6 +72,11 @@ install_program_folder() {
   echo "Program folder: $dest"
 }
 
+# Every C++ file follows the repository's .clang-format.
+check_format() {
+  git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror)
+}
+
 run_tests() { # run_tests BUILD_DIR
   (cd "$1" && dbus-run-session -- ctest --output-on-failure --timeout 600 -j "$(jobs)")
 }
@@ -99,6 +104,8 @@ case "$cmd" in
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
     export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    echo "== Format check"
+    check_format
     echo "== Build and test (gcc, warnings on)"
     build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBRA_TESTS=ON
     run_tests "$root/build"
