@@ -1,6 +1,7 @@
 #include "foundation/JSON.h"
 
 #include "foundation/cStringBuilder.h"
+#include "platform/text/HexDigit.h"
 
 #include <algorithm>
 #include <charconv>
@@ -237,18 +238,7 @@ private:
         return key;
     }
 
-    static int hexDigit(char16_t c) {
-        if (c >= u'0' && c <= u'9') {
-            return c - u'0';
-        }
-        if (c >= u'a' && c <= u'f') {
-            return c - u'a' + 10;
-        }
-        if (c >= u'A' && c <= u'F') {
-            return c - u'A' + 10;
-        }
-        return -1;
-    }
+    static int hexDigit(char16_t c) { return platform::text::hexDigitValue(c); }
 
     // A string up to the next unescaped delimiter (the quote it began with);
     // one left open ends with the text.

@@ -3,6 +3,7 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/shell/FileOperations.h"
 #include "platform/text/CodePage.h"
+#include "platform/text/HexDigit.h"
 
 #include <QFile>
 
@@ -67,19 +68,6 @@ QString URLDecode(const QString& strText) {
     if (strText.isEmpty() || strText.size() > kMaxShortText) {
         return {};
     }
-    auto hexValue = [](QChar c) -> int {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9') {
-            return u - u'0';
-        }
-        if (u >= u'a' && u <= u'f') {
-            return u - u'a' + 10;
-        }
-        if (u >= u'A' && u <= u'F') {
-            return u - u'A' + 10;
-        }
-        return -1;
-    };
     // Collect the bytes the text stands for, then read them as one UTF-8 text,
     // so a character escaped as several bytes comes back whole.
     QByteArray bytes;
@@ -98,8 +86,8 @@ QString URLDecode(const QString& strText) {
             bytes += ' ';
             runStart = i + 1;
         } else if (c == QLatin1Char('%') && i + 2 < n) {
-            const int hi = hexValue(strText[i + 1]);
-            const int lo = hexValue(strText[i + 2]);
+            const int hi = platform::text::hexDigitValue(strText[i + 1].unicode());
+            const int lo = platform::text::hexDigitValue(strText[i + 2].unicode());
             if (hi < 0 || lo < 0) {
                 return {};
             }

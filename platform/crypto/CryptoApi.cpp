@@ -1,5 +1,7 @@
 #include "platform/crypto/CryptoApi.h"
 
+#include "platform/text/HexDigit.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QSysInfo>
@@ -195,16 +197,7 @@ QString encodeText(const std::uint8_t* data, DWORD size, DWORD flags) {
 }
 
 int hexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
+    return platform::text::hexDigitValue(c);
 }
 
 bool isSpace(char16_t c) {

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace platform::text {
+
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+[[nodiscard]] constexpr int hexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'f') {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'F') {
+        return c - u'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace platform::text
