@@ -129,7 +129,7 @@ void XMLHTTP::setRequestHeader(const QString& name, const QString& value) {
     }
     for (auto& [existing, existingValue] : headers_) {
         if (existing.compare(n, Qt::CaseInsensitive) == 0) {
-            existingValue += ", " + v;
+            existingValue = v;
             return;
         }
     }

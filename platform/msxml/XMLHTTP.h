@@ -36,8 +36,8 @@ public:
     // control and non-ASCII characters) are percent-escaped on the way out;
     // everything else, "%" escapes included, is sent as given.
     void open(const QString& method, const QString& url, bool async = false);
-    // Adds a request header; a second value for the same name is joined to the
-    // first with ", ", as one header.
+    // Sets a request header. Setting a name again replaces its value, so a
+    // header set twice goes out once, with the last value.
     void setRequestHeader(const QString& name, const QString& value);
     // Sends the request with the given body and waits for the whole reply.
     void send(const QByteArray& body = {});

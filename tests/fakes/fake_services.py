@@ -114,11 +114,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def parse_multipart(ctype, body):
     """Parses the body with the email package; part contents are exact bytes."""
-    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+    message = email.parser.BytesParser(policy=email.policy.compat32).parsebytes(
         b"Content-Type: " + ctype.encode("latin-1") + b"\r\n\r\n" + body)
     boundary = message.get_boundary()
     parts = []
-    for part in message.iter_parts():
+    for part in (message.get_payload() if message.is_multipart() else []):
         disposition = part.get("Content-Disposition", "")
         params = dict(part.get_params(header="content-disposition") or [])
         # The exact bytes, not the parser's decoded text.

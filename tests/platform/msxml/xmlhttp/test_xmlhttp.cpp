@@ -119,13 +119,16 @@ TEST(XMLHTTP, AnyStatusIsAReplyAndOneObjectKeepsItsConnection) {
     }
 }
 
-TEST(XMLHTTP, HeadersDoNotLeakIntoTheNextRequest) {
+TEST(XMLHTTP, AHeaderSetTwiceGoesOutOnceAndNotIntoTheNextRequest) {
     FakeServices fake;
     ASSERT_TRUE(fake.started());
     XMLHTTP http;
-    http.open(QStringLiteral("GET"), fake.base() + QStringLiteral("/echo/1"));
+    http.open(QStringLiteral("PUT"), fake.base() + QStringLiteral("/echo/1"));
     http.setRequestHeader(QStringLiteral("X-One"), QStringLiteral("1"));
-    http.send();
+    http.setRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("text/plain"));
+    http.setRequestHeader(QStringLiteral("content-type"), QStringLiteral("text/plain"));
+    http.send("abc");
+    EXPECT_EQ(FakeServices::header(echoOf(http), QStringLiteral("Content-Type")), QStringLiteral("text/plain"));
     http.open(QStringLiteral("GET"), fake.base() + QStringLiteral("/echo/2"));
     http.send();
     EXPECT_EQ(FakeServices::header(echoOf(http), QStringLiteral("X-One")), QString());

@@ -1,0 +1,83 @@
+#include "foundation/ServicesConfig.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/msxml/XMLHTTP.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/MessageBox.h"
+#include "upload_server/ServiceUploads.h"
+#include "upload_server/modMain.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <exception>
+
+namespace ServiceUploads {
+namespace {
+
+// The server's box, shown on the program's main thread while the job's
+// thread waits for it to close.
+void showServerBox(const QString& text) {
+    const QString title = QStringLiteral("ZembraCom");
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() == app->thread()) {
+        platform::ui::MsgBox(text, platform::ui::MsgBoxStyle::OKOnly, title);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [&] { platform::ui::MsgBox(text, platform::ui::MsgBoxStyle::OKOnly, title); },
+        Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
+bool UploadToSkydrive(const QString& strAccessToken, const QString& strFilesToUpload, std::int32_t lngSize,
+                      const QString& sUploadTo) {
+    using platform::text::toSystemCodePage;
+    static const QByteArray boundary("AMMTuKU7d44e178b0434");
+    bool outcome = false;
+    QString uploadTo = sUploadTo;
+    try {
+        const QString base = ServicesConfig::baseAddress(
+            QStringLiteral("SkyDrive"), QStringLiteral("ApiBase"), QStringLiteral("https://apis.live.net"));
+        const QStringList files = detail::splitFiles(strFilesToUpload);
+        platform::msxml::XMLHTTP http;
+        for (const QString& path : files) {
+            const QByteArray content = detail::preparedContent(path, lngSize);
+            QByteArray contentType;
+            if (modMain::IsImage(path)) {
+                contentType = "image/" + toSystemCodePage(modMain::GetFileExtension(path, false).toLower());
+            } else {
+                // Documents go to the documents folder, and so does the rest of the call.
+                contentType = "text/plain";
+                uploadTo = QStringLiteral("me/skydrive/my_documents");
+            }
+            QByteArray body;
+            body.reserve(content.size() + 256);
+            body += "--" + boundary + "\r\n";
+            body += "Content-Disposition: form-data; name=\"file\"; filename=\"" +
+                    toSystemCodePage(modMain::GetFileName(path)) + "\"\r\n";
+            body += "Content-Type: " + contentType + "\r\n\r\n";
+            body += content;
+            body += "\r\n";
+            body += "--" + boundary + "--";
+
+            http.open(QStringLiteral("POST"),
+                      base + QStringLiteral("/v5.0/") + uploadTo + QStringLiteral("/files?access_token=") +
+                          strAccessToken + QStringLiteral("&downsize_photo_uploads=false"),
+                      false);
+            http.setRequestHeader(QStringLiteral("Content-Type"),
+                                  QStringLiteral("multipart/form-data; boundary=") +
+                                      QString::fromLatin1(boundary));
+            http.send(body);
+            outcome = http.status() == 200 || http.status() == 201;
+            http.abort();
+        }
+        return outcome;
+    } catch (const platform::RuntimeError& e) {
+        showServerBox(e.description());
+    } catch (const std::exception&) {
+        showServerBox(QStringLiteral("Out of memory"));
+    }
+    return false;
+}
+
+} // namespace ServiceUploads
