@@ -35,7 +35,8 @@ TEST(XMLHTTP, SendsMethodHeadersAndBodyAsSet) {
     http.setRequestHeader(QStringLiteral("Authorization"), QStringLiteral("OAuth abc"));
     // A wrong length of the caller never reaches the wire.
     http.setRequestHeader(QStringLiteral("Content-Length"), QStringLiteral("3"));
-    const QByteArray body("--B\r\n\0\x01\xff binary\r\n--B--", 24);
+    static const char raw[] = "--B\r\n\0\x01\xff binary\r\n--B--";
+    const QByteArray body(raw, sizeof(raw) - 1);
     http.send(body);
     EXPECT_EQ(http.readyState(), 4);
     EXPECT_EQ(http.status(), 200);
