@@ -42,7 +42,8 @@ std::shared_ptr<void> createRegisteredObject(const QString& progId, std::type_in
         QMutexLocker lock(&r.mutex);
         auto it = r.classes.constFind(progId);
         if (it == r.classes.cend()) {
-            throw RuntimeError(errors::CannotCreateObject, QStringLiteral("ActiveX component can't create object"));
+            throw RuntimeError(errors::CannotCreateObject,
+                               QStringLiteral("ActiveX component can't create object"));
         }
         if (it->type != type) {
             throw RuntimeError(errors::TypeMismatch, QStringLiteral("Type mismatch"));
@@ -51,7 +52,8 @@ std::shared_ptr<void> createRegisteredObject(const QString& progId, std::type_in
     }
     std::shared_ptr<void> object = factory();
     if (!object) {
-        throw RuntimeError(errors::CannotCreateObject, QStringLiteral("ActiveX component can't create object"));
+        throw RuntimeError(errors::CannotCreateObject,
+                           QStringLiteral("ActiveX component can't create object"));
     }
     return object;
 }

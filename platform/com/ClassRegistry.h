@@ -3,7 +3,6 @@
 #include "platform/core/RuntimeError.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <typeindex>

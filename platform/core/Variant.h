@@ -17,8 +17,14 @@ Q_DECLARE_METATYPE(platform::NullType)
 
 namespace platform {
 
-inline QVariant Null() { return QVariant::fromValue(NullType{}); }
-inline bool isNull(const QVariant& v) { return v.metaType() == QMetaType::fromType<NullType>(); }
-inline bool isEmpty(const QVariant& v) { return !v.isValid(); }
+inline QVariant Null() {
+    return QVariant::fromValue(NullType{});
+}
+inline bool isNull(const QVariant& v) {
+    return v.metaType() == QMetaType::fromType<NullType>();
+}
+inline bool isEmpty(const QVariant& v) {
+    return !v.isValid();
+}
 
 } // namespace platform

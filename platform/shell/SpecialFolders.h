@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The shell's special folders, by their CSIDL codes, for the signed-in user.

@@ -4,9 +4,13 @@
 
 namespace platform::text {
 
-QByteArray toSystemCodePage(const QString& text) { return text.toUtf8(); }
+QByteArray toSystemCodePage(const QString& text) {
+    return text.toUtf8();
+}
 
-QString fromSystemCodePage(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+QString fromSystemCodePage(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
+}
 
 std::optional<QString> fromSystemCodePageStrict(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -17,6 +21,8 @@ std::optional<QString> fromSystemCodePageStrict(const QByteArray& bytes) {
     return text;
 }
 
-QByteArray encodeUtf8(const QString& text) { return text.toUtf8(); }
+QByteArray encodeUtf8(const QString& text) {
+    return text.toUtf8();
+}
 
 } // namespace platform::text

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // The system code page of this platform is UTF-8 (the locale's). Every place

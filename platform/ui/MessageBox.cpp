@@ -1,14 +1,32 @@
 #include "platform/ui/MessageBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
+#include <QMutex>
+#include <QThread>
+#include <cstdio>
 
 namespace platform::ui {
 namespace {
 
+QMutex presenterMutex;
+
 MessageBoxPresenter& presenter() {
     static MessageBoxPresenter p;
     return p;
+}
+
+// The answer of a box that cannot be shown: the button that cancels.
+int unshownAnswer(int style) {
+    switch (style & 0x7) {
+    case MsgBoxStyle::OKCancel:
+    case MsgBoxStyle::YesNoCancel:
+        return MsgBoxResult::Cancel;
+    case MsgBoxStyle::YesNo:
+        return MsgBoxResult::No;
+    default:
+        return MsgBoxResult::OK;
+    }
 }
 
 int showRealBox(const MessageBoxRequest& request) {
@@ -59,8 +77,10 @@ int showRealBox(const MessageBoxRequest& request) {
         if ((request.style & 0x7) == MsgBoxStyle::YesNo) {
             return MsgBoxResult::No;
         }
-        if ((request.style & 0x7) == MsgBoxStyle::OKCancel || (request.style & 0x7) == MsgBoxStyle::YesNoCancel) {
-            return box.clickedButton() == box.button(QMessageBox::Ok) ? MsgBoxResult::OK : MsgBoxResult::Cancel;
+        if ((request.style & 0x7) == MsgBoxStyle::OKCancel ||
+            (request.style & 0x7) == MsgBoxStyle::YesNoCancel) {
+            return box.clickedButton() == box.button(QMessageBox::Ok) ? MsgBoxResult::OK
+                                                                      : MsgBoxResult::Cancel;
         }
         return MsgBoxResult::OK;
     }
@@ -70,13 +90,34 @@ int showRealBox(const MessageBoxRequest& request) {
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     const MessageBoxRequest request{prompt, style, title};
-    if (const MessageBoxPresenter& p = presenter()) {
+    MessageBoxPresenter p;
+    {
+        QMutexLocker lock(&presenterMutex);
+        p = presenter();
+    }
+    if (p) {
         return p(request);
     }
-    return showRealBox(request);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) {
+        // A program without windows (or before its application exists)
+        // cannot show a box: the text goes to the error stream instead.
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(prompt));
+        return unshownAnswer(style);
+    }
+    if (QThread::currentThread() == app->thread()) {
+        return showRealBox(request);
+    }
+    // Windows live on the application's thread: the box is shown there while
+    // the calling thread waits for the answer.
+    int answer = unshownAnswer(style);
+    QMetaObject::invokeMethod(
+        app, [&] { answer = showRealBox(request); }, Qt::BlockingQueuedConnection);
+    return answer;
 }
 
 MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter p) {
+    QMutexLocker lock(&presenterMutex);
     MessageBoxPresenter previous = std::move(presenter());
     presenter() = std::move(p);
     return previous;

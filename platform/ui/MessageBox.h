@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 // Message boxes with the style values and answers of the system's own code
@@ -33,11 +32,14 @@ struct MessageBoxRequest {
 };
 
 // Shows a modal message box and returns the answer. An empty title shows the
-// application's name.
+// application's name. Called from another thread than the application's, the
+// box is shown on the application's thread and the caller waits for it. A
+// program without a widget application writes the text to the error stream
+// and gets the cancelling answer.
 int MsgBox(const QString& prompt, int style = MsgBoxStyle::OKOnly, const QString& title = {});
 
 // Tests (and only tests) answer message boxes through a presenter; it sees
-// each request and returns the answer. Returns the previous presenter; an
+// each request, on the thread that asked, and returns the answer. Returns the previous presenter; an
 // empty presenter restores the real box.
 using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;
 MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter);

@@ -1,7 +1,6 @@
 #include "platform/ui/ProgramEnd.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <cstdlib>
 

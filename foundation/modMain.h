@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// Shared path, text and file routines of both programs.
+namespace modMain {
+
+// Deletes a file or folder tree silently, to the trash when bAllowUndo is set.
+[[nodiscard]] bool ShellDeletePath(const QString& strPath, bool bAllowUndo);
+
+// The text after the last separator; empty when the path ends in one.
+[[nodiscard]] QString JustFileName(const QString& strPath);
+
+// The text after the last "." anywhere in the path (a dot in a folder name
+// counts), with the dot in front when asked; empty without a dot.
+[[nodiscard]] QString JustFileExtn(const QString& strPath, bool bWithDot);
+
+// Escapes &, <, >, ' and " for XML text, the ampersand first.
+[[nodiscard]] QString XmlEscape(const QString& strText);
+
+// Percent-encodes every character but A-Z, a-z, 0-9, ".", "-" and "_" as
+// "%XX" per byte of its UTF-8 form (a blank is %20, never "+"). A text longer
+// than 32767 characters raises error 6 (overflow).
+[[nodiscard]] QString URLEncode(const QString& strText);
+
+// Turns "+" into a blank and "%XX" into its byte; the bytes are read as UTF-8.
+// Bad escapes, bytes that are not UTF-8, or a text longer than 32767
+// characters give empty text.
+[[nodiscard]] QString URLDecode(const QString& strText);
+
+// Copies silently, overwriting an existing destination.
+[[nodiscard]] bool CopyFile(const QString& strSource, const QString& strDestination);
+
+// Deletes the file or files (wildcards allowed) the path names; folders are
+// left alone and every failure is ignored.
+void DeleteFileQuiet(const QString& strPath);
+
+} // namespace modMain

@@ -1,0 +1,87 @@
+#pragma once
+
+// Objects behind the handles of the GDI and GDI+ calls; private to the layer.
+#include "platform/gdiplus/Gdi.h"
+#include "platform/gdiplus/GdiPlusTypes.h"
+#include "platform/gdiplus/OleStream.h"
+
+#include <QImage>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::gdiplus::detail {
+
+// Objects by handle; handles count up from 1 and are never reused while
+// the process runs, so a stale handle finds nothing.
+template <class T> class HandleTable {
+public:
+    std::int32_t add(std::unique_ptr<T> object) {
+        if (next_ == INT32_MAX) {
+            return 0;
+        }
+        const std::int32_t id = next_++;
+        objects_.emplace(id, std::move(object));
+        return id;
+    }
+    [[nodiscard]] T* find(std::int32_t id) const {
+        auto it = objects_.find(id);
+        return it == objects_.end() ? nullptr : it->second.get();
+    }
+    bool remove(std::int32_t id) { return objects_.erase(id) > 0; }
+    [[nodiscard]] int size() const { return static_cast<int>(objects_.size()); }
+
+private:
+    std::unordered_map<std::int32_t, std::unique_ptr<T>> objects_;
+    std::int32_t next_ = 1;
+};
+
+struct ImageObject {
+    bool metafile = false;
+    GUID rawFormat;
+    PixelFormat format = 0;        // as GDI+ reports it
+    QImage pixels;                 // bitmaps: the pixels, rows in storage order
+    bool storedUpsideDown = false; // rows kept bottom-up until someone needs them upright
+    REAL dpiX = 96, dpiY = 96;
+    RectF metafileBounds;
+    GUID frameDimension; // null: a single page
+    std::uint32_t frameCount = 1;
+    std::optional<std::vector<std::uint32_t>> frameDelays; // GIF, hundredths of a second
+    std::shared_ptr<IStream> source;                       // multi-frame images keep reading from it
+    int locks = 0;
+    QImage lockCopy;       // a converted copy handed out by a lock
+    QByteArray lockPacked; // 4-bit rows handed out by a lock
+};
+
+struct SectionObject {
+    QImage pixels; // the section's bits, in storage order
+    int bitCount = 0;
+    bool topDown = false;
+    int width = 0;
+    int height = 0;
+};
+
+struct DcObject {
+    bool screen = false;
+    std::int32_t selected = 0; // section handle
+};
+
+struct GraphicsObject {
+    std::int32_t image = 0; // target image, or
+    std::int32_t dc = 0;    // target device context
+};
+
+HandleTable<ImageObject>& images();
+HandleTable<SectionObject>& sections();
+HandleTable<DcObject>& dcs();
+HandleTable<GraphicsObject>& graphics();
+
+// True when width × height pixels at 32 bits stay within the decode limit.
+[[nodiscard]] bool withinDecodeLimit(qint64 width, qint64 height);
+[[nodiscard]] bool running();
+
+// Turns storage rows upright (in place when nobody shares them).
+void makeUpright(ImageObject& image);
+
+} // namespace platform::gdiplus::detail

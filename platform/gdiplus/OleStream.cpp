@@ -1,0 +1,96 @@
+#include "platform/gdiplus/OleStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace platform::gdiplus {
+
+HGLOBAL GlobalAlloc(qsizetype bytes) {
+    if (bytes < 0) {
+        return {};
+    }
+    try {
+        return std::make_shared<QByteArray>(bytes, '\0');
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+qsizetype GlobalSize(const HGLOBAL& memory) {
+    return memory ? memory->size() : 0;
+}
+
+HRESULT IStream::Read(void* buffer, std::uint32_t bytes, std::uint32_t* read) {
+    const qsizetype available = std::max<qsizetype>(0, memory_->size() - position_);
+    const qsizetype n = std::min<qsizetype>(bytes, available);
+    if (n > 0) {
+        std::memcpy(buffer, memory_->constData() + position_, static_cast<std::size_t>(n));
+    }
+    position_ += n;
+    if (read) {
+        *read = static_cast<std::uint32_t>(n);
+    }
+    return S_OK;
+}
+
+HRESULT IStream::Seek(std::int64_t move, int origin, std::uint64_t* newPosition) {
+    std::int64_t base = 0;
+    switch (origin) {
+    case STREAM_SEEK_SET:
+        base = 0;
+        break;
+    case STREAM_SEEK_CUR:
+        base = position_;
+        break;
+    case STREAM_SEEK_END:
+        base = memory_->size();
+        break;
+    default:
+        return E_INVALIDARG;
+    }
+    const std::int64_t target = base + move;
+    if (target < 0) {
+        return E_INVALIDARG;
+    }
+    position_ = static_cast<qsizetype>(target);
+    if (newPosition) {
+        *newPosition = static_cast<std::uint64_t>(target);
+    }
+    return S_OK;
+}
+
+HRESULT CreateStreamOnHGlobal(HGLOBAL memory, bool /*deleteOnRelease*/, std::shared_ptr<IStream>* stream) {
+    if (!stream) {
+        return E_INVALIDARG;
+    }
+    if (!memory) {
+        memory = GlobalAlloc(0);
+        if (!memory) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    *stream = std::make_shared<IStream>(std::move(memory));
+    return S_OK;
+}
+
+HRESULT GetHGlobalFromStream(const std::shared_ptr<IStream>& stream, HGLOBAL* memory) {
+    if (!stream || !memory) {
+        return E_INVALIDARG;
+    }
+    *memory = stream->memory();
+    return S_OK;
+}
+
+int StringFromGUID2(const GUID& guid, char16_t* buffer, int cchMax) {
+    const QString text = guid.toString(QUuid::WithBraces).toUpper();
+    const int needed = static_cast<int>(text.size()) + 1;
+    if (!buffer || cchMax < needed) {
+        return 0;
+    }
+    std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), buffer);
+    buffer[text.size()] = u'\0';
+    return needed;
+}
+
+} // namespace platform::gdiplus

@@ -1,0 +1,59 @@
+#include "platform/shell/RegistryView.h"
+
+#include "platform/shell/SpecialFolders.h"
+
+#include <QSettings>
+
+namespace platform::shell {
+namespace {
+
+QString groupOf(const QString& subKey) {
+    QString group = subKey;
+    group.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (group.startsWith(QLatin1Char('/'))) {
+        group.remove(0, 1);
+    }
+    while (group.endsWith(QLatin1Char('/'))) {
+        group.chop(1);
+    }
+    return group;
+}
+
+} // namespace
+
+QString registryFilePath() {
+    return SHGetFolderPath(csidl::LocalAppData).value_or(QString()) +
+           QStringLiteral("/Korvanti/registry.ini");
+}
+
+std::optional<RegistryKey> RegOpenKeyEx(std::uint32_t root, const QString& subKey, std::uint32_t /*access*/) {
+    if (root != HKEY_CURRENT_USER) {
+        return std::nullopt;
+    }
+    const QString group = groupOf(subKey);
+    if (group.isEmpty()) {
+        return std::nullopt;
+    }
+    QSettings ini(registryFilePath(), QSettings::IniFormat);
+    ini.beginGroup(group);
+    if (ini.childKeys().isEmpty() && ini.childGroups().isEmpty()) {
+        return std::nullopt;
+    }
+    return RegistryKey{group};
+}
+
+std::optional<QString> RegQueryValueEx(const RegistryKey& key, const QString& valueName) {
+    QSettings ini(registryFilePath(), QSettings::IniFormat);
+    ini.beginGroup(key.path);
+    if (valueName.isEmpty() || !ini.contains(valueName)) {
+        return std::nullopt;
+    }
+    const QVariant v = ini.value(valueName);
+    // A value holding commas reads back as a list; the registry knows only text.
+    if (v.metaType().id() == QMetaType::QStringList) {
+        return v.toStringList().join(QLatin1Char(','));
+    }
+    return v.toString();
+}
+
+} // namespace platform::shell

@@ -1,0 +1,18 @@
+// The main program: a Qt application whose start routine brings up the tray
+// program, then the event loop until one of the program's exits ends it.
+#include "shell/modMain.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zembra"));
+    QApplication::setOrganizationName(QStringLiteral("Korvanti"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (!modMain::Main(QApplication::arguments().mid(1).join(QLatin1Char(' ')))) {
+        return 0;
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,216 @@
+#include "ImageFixtures.h"
+#include "platform/gdiplus/GdiPlus.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace platform::gdiplus;
+
+namespace {
+
+// GDI+ running for the time of one test.
+class GdiPlus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GdiplusStartupInput input;
+        ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+        ASSERT_NE(token, 0);
+    }
+    void TearDown() override {
+        GdiplusShutdown(token);
+        SetDecodeLimit(DefaultDecodeLimit);
+    }
+    static std::shared_ptr<IStream> streamOf(const QByteArray& bytes) {
+        std::shared_ptr<IStream> s;
+        EXPECT_EQ(CreateStreamOnHGlobal(std::make_shared<QByteArray>(bytes), true, &s), S_OK);
+        return s;
+    }
+    GpImage decode(const QByteArray& bytes, Status expected = Ok) {
+        GpImage image{};
+        EXPECT_EQ(GdipLoadImageFromStream(streamOf(bytes), &image), expected);
+        return image;
+    }
+    std::int32_t token = 0;
+};
+
+} // namespace
+
+TEST(OleStream, GuidTextAndStreams) {
+    char16_t buffer[40];
+    EXPECT_EQ(StringFromGUID2(ImageFormatJPEG, buffer, 38), 0) << "no room for the NUL";
+    ASSERT_EQ(StringFromGUID2(ImageFormatJPEG, buffer, 40), 39);
+    EXPECT_EQ(QString::fromUtf16(buffer), QStringLiteral("{B96B3CAE-0728-11D3-9D7B-0000F81EF32E}"));
+
+    std::shared_ptr<IStream> s;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, true, &s), S_OK);
+    EXPECT_EQ(GlobalSize(s->memory()), 0);
+    ASSERT_EQ(CreateStreamOnHGlobal(std::make_shared<QByteArray>("abcdef"), true, &s), S_OK);
+    char out[8] = {};
+    std::uint32_t read = 0;
+    std::uint64_t at = 0;
+    ASSERT_EQ(s->Seek(-2, STREAM_SEEK_END, &at), S_OK);
+    EXPECT_EQ(at, 4u);
+    ASSERT_EQ(s->Read(out, 8, &read), S_OK);
+    EXPECT_EQ(read, 2u);
+    EXPECT_EQ(QByteArray(out, 2), QByteArray("ef"));
+    EXPECT_NE(s->Seek(-1, STREAM_SEEK_SET, nullptr), S_OK);
+}
+
+TEST(GdiPlusStartup, NothingDecodesWhileGdiPlusIsDown) {
+    std::shared_ptr<IStream> s;
+    ASSERT_EQ(CreateStreamOnHGlobal(std::make_shared<QByteArray>(fixtures::gif({1})), true, &s), S_OK);
+    GpImage image{};
+    EXPECT_EQ(GdipLoadImageFromStream(s, &image), GdiplusNotInitialized);
+    GdiplusStartupInput wrong;
+    wrong.GdiplusVersion = 2;
+    std::int32_t token = 5;
+    EXPECT_EQ(GdiplusStartup(&token, &wrong, nullptr), UnsupportedGdiplusVersion);
+    EXPECT_EQ(token, 0);
+}
+
+TEST_F(GdiPlus, GifFramesAndDelaysProperty) {
+    const GpImage image = decode(fixtures::gif({7, 0, 300}));
+    std::uint32_t count = 0;
+    ASSERT_EQ(GdipImageGetFrameCount(image, &FrameDimensionTime, &count), Ok);
+    EXPECT_EQ(count, 3u);
+    EXPECT_NE(GdipImageGetFrameCount(image, &FrameDimensionPage, &count), Ok);
+    std::uint32_t size = 0;
+    ASSERT_EQ(GdipGetPropertyItemSize(image, PropertyTagFrameDelay, &size), Ok);
+    auto buffer = std::make_unique<std::uint64_t[]>(size / 8 + 1);
+    auto* item = reinterpret_cast<PropertyItem*>(buffer.get());
+    ASSERT_EQ(GdipGetPropertyItem(image, PropertyTagFrameDelay, size, item), Ok);
+    EXPECT_EQ(item->type, PropertyTagTypeLong);
+    ASSERT_EQ(item->length, 12u);
+    const auto* v = static_cast<const std::uint8_t*>(item->value);
+    EXPECT_EQ(v[0], 7);
+    EXPECT_EQ(v[4], 0);
+    EXPECT_EQ(v[8] | (v[9] << 8), 300);
+    PixelFormat format = 0;
+    ASSERT_EQ(GdipGetImagePixelFormat(image, &format), Ok);
+    EXPECT_EQ(format, PixelFormat8bppIndexed);
+    EXPECT_EQ(GdipDisposeImage(image), Ok);
+    EXPECT_NE(GdipDisposeImage(image), Ok) << "a disposed handle is gone";
+
+    // Cut inside the last frame's data: that frame is not counted.
+    const QByteArray cut = fixtures::gif({1, 1}).chopped(4);
+    const GpImage partial = decode(cut);
+    ASSERT_EQ(GdipImageGetFrameCount(partial, &FrameDimensionTime, &count), Ok);
+    EXPECT_EQ(count, 1u);
+    GdipDisposeImage(partial);
+}
+
+TEST_F(GdiPlus, MetafileHeadersGiveBoundsAndResolution) {
+    const GpImage emf = decode(fixtures::emf());
+    RectF bounds;
+    Unit unit{};
+    REAL dpiX = 0, dpiY = 0;
+    ASSERT_EQ(GdipGetImageBounds(emf, &bounds, &unit), Ok);
+    ASSERT_EQ(GdipGetImageHorizontalResolution(emf, &dpiX), Ok);
+    ASSERT_EQ(GdipGetImageVerticalResolution(emf, &dpiY), Ok);
+    EXPECT_NEAR(dpiX, 1024 * 25.4 / 320, 1e-3);
+    EXPECT_NEAR(dpiY, 768 * 25.4 / 240, 1e-3);
+    EXPECT_NEAR(bounds.Width, dpiX, 1e-3) << "one inch wide";
+    GUID raw;
+    ASSERT_EQ(GdipGetImageRawFormat(emf, &raw), Ok);
+    EXPECT_EQ(raw, ImageFormatEMF);
+    EXPECT_EQ(GdipImageRotateFlip(emf, RotateNoneFlipY), NotImplemented);
+    GdipDisposeImage(emf);
+
+    const GpImage noHeight = decode(fixtures::emf(0));
+    ASSERT_EQ(GdipGetImageVerticalResolution(noHeight, &dpiY), Ok);
+    EXPECT_EQ(dpiY, 0);
+    GdipDisposeImage(noHeight);
+
+    const GpImage wmf = decode(fixtures::wmf());
+    ASSERT_EQ(GdipGetImageBounds(wmf, &bounds, &unit), Ok);
+    ASSERT_EQ(GdipGetImageHorizontalResolution(wmf, &dpiX), Ok);
+    EXPECT_EQ(bounds.Width, 1440);
+    EXPECT_EQ(bounds.Height, 720);
+    EXPECT_EQ(dpiX, 1440);
+    ASSERT_EQ(GdipGetImageRawFormat(wmf, &raw), Ok);
+    EXPECT_EQ(raw, ImageFormatWMF);
+    GdipDisposeImage(wmf);
+}
+
+TEST_F(GdiPlus, DecodeLimitRefusesBeforeDecoding) {
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QByteArray png = fixtures::encoded(picture, "png");
+    SetDecodeLimit(100 * 100 * 4 - 1);
+    decode(png, OutOfMemory);
+    SetDecodeLimit(100 * 100 * 4);
+    GdipDisposeImage(decode(png));
+    SetDecodeLimit(DefaultDecodeLimit);
+    decode(fixtures::pngClaiming(60000, 60000), OutOfMemory);
+    decode(QByteArray("not an image at all"), UnknownImageFormat);
+}
+
+TEST_F(GdiPlus, LockedRowsMatchThePixelsInEveryForm) {
+    QImage picture(3, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            picture.setPixel(x, y, qRgb(10 * x, 100 + y, 7));
+        }
+    }
+    const GpImage image = decode(fixtures::encoded(picture, "png"));
+    PixelFormat format = 0;
+    ASSERT_EQ(GdipGetImagePixelFormat(image, &format), Ok);
+    EXPECT_EQ(format, PixelFormat24bppRGB);
+    for (PixelFormat wanted : {PixelFormat24bppRGB, PixelFormat32bppARGB, PixelFormat24bppRGB}) {
+        SCOPED_TRACE(wanted);
+        BitmapData data;
+        const Rect whole{0, 0, 3, 2};
+        ASSERT_EQ(GdipBitmapLockBits(image, &whole, ImageLockModeRead, wanted, &data), Ok);
+        EXPECT_EQ(GdipBitmapLockBits(image, &whole, ImageLockModeRead, wanted, &data), WrongState);
+        const int bytes = wanted == PixelFormat24bppRGB ? 3 : 4;
+        for (int y = 0; y < 2; ++y) {
+            const auto* rowBytes = static_cast<const std::uint8_t*>(data.Scan0) + y * data.Stride;
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(rowBytes[x * bytes + 0], 7);
+                EXPECT_EQ(rowBytes[x * bytes + 1], 100 + y);
+                EXPECT_EQ(rowBytes[x * bytes + 2], 10 * x);
+            }
+        }
+        ASSERT_EQ(GdipBitmapUnlockBits(image, &data), Ok);
+    }
+    ARGB c = 0;
+    ASSERT_EQ(GdipBitmapGetPixel(image, 2, 1, &c), Ok);
+    EXPECT_EQ(c, 0xFF000000u | qRgb(20, 101, 7));
+    EXPECT_NE(GdipBitmapGetPixel(image, 3, 0, &c), Ok);
+    GdipDisposeImage(image);
+}
+
+TEST_F(GdiPlus, BottomUpSectionsBecomeUprightBitmaps) {
+    const HDC screen = GetDC(HWND{});
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = 2;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    const HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, HBITMAP{});
+    auto* b = static_cast<std::uint8_t*>(bits);
+    b[0] = 255;     // first stored row: the bottom one, blue
+    b[4 + 2] = 255; // second: the top one, red
+    GpBitmap bitmap{};
+    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(section, nullptr, &bitmap), Ok);
+    DeleteObject(section);
+    ARGB c = 0;
+    ASSERT_EQ(GdipBitmapGetPixel(bitmap, 0, 0, &c), Ok);
+    EXPECT_EQ(c, 0xFFFF0000u);
+    ASSERT_EQ(GdipImageRotateFlip(bitmap, RotateNoneFlipY), Ok);
+    ASSERT_EQ(GdipBitmapGetPixel(bitmap, 0, 0, &c), Ok);
+    EXPECT_EQ(c, 0xFF0000FFu);
+    GdipDisposeImage(bitmap);
+
+    info.bmiHeader.biWidth = 60000;
+    info.bmiHeader.biHeight = 60000;
+    EXPECT_EQ(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0), HBITMAP{});
+    EXPECT_EQ(bits, nullptr);
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biBitCount = 3;
+    EXPECT_EQ(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0), HBITMAP{});
+    ReleaseDC(HWND{}, screen);
+}

@@ -1,0 +1,84 @@
+#include "platform/msxml/DOMDocument.h"
+#include "support/QtPrinters.h"
+#include "support/TempProgramFolder.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using platform::msxml::DOMDocument;
+
+namespace {
+
+const QByteArray kDoc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<!-- user settings -->\n"
+                        "<Settings>\n"
+                        "  <UploadSize>800</UploadSize>\n"
+                        "  <Deep><DropBox><Inner><uid>42</uid></Inner></DropBox></Deep>\n"
+                        "  <DropBox><uid>second</uid></DropBox>\n"
+                        "  <Mixed a=\"1\" b=\"two\">x<b>y</b>z</Mixed>\n"
+                        "</Settings>\n";
+
+TEST(DOMDocument, DescendantPathsSelectTheFirstMatchInDocumentOrder) {
+    DOMDocument doc;
+    ASSERT_TRUE(doc.loadXML(QString::fromUtf8(kDoc)));
+    EXPECT_EQ(doc.selectSingleNode(u"//Settings//UploadSize"_qs).text(), u"800"_qs);
+    EXPECT_EQ(doc.selectSingleNode(u"//Settings//DropBox//uid"_qs).text(), u"42"_qs);
+    EXPECT_TRUE(doc.selectSingleNode(u"//Settings//Missing"_qs).isNull());
+    EXPECT_TRUE(doc.selectSingleNode(u"//settings//UploadSize"_qs).isNull()) << "names are case-sensitive";
+    EXPECT_TRUE(doc.selectSingleNode(u"//[bad xpath"_qs).isNull());
+    EXPECT_EQ(doc.selectNodes(u"//uid"_qs).size(), 2);
+
+    const auto mixed = doc.selectSingleNode(u"//Mixed"_qs);
+    EXPECT_EQ(mixed.text(), u"xyz"_qs);
+    ASSERT_EQ(mixed.attributeCount(), 2);
+    EXPECT_EQ(mixed.attributeName(1), u"b"_qs);
+    EXPECT_EQ(mixed.attributeValue(1), u"two"_qs);
+    EXPECT_EQ(mixed.getAttribute(u"a"_qs), u"1"_qs);
+    EXPECT_EQ(mixed.attributeValue(5), QString());
+    EXPECT_EQ(mixed.parentNode().nodeName(), u"Settings"_qs);
+}
+
+TEST(DOMDocument, LoadRefusesMissingAndMalformedFiles) {
+    TempProgramFolder tmp;
+    DOMDocument doc;
+    EXPECT_FALSE(doc.load(tmp.root() + u"/none.xml"_qs));
+    EXPECT_FALSE(doc.load(tmp.writeFile(u"bad.xml"_qs, "<Settings><a></Settings>")));
+    EXPECT_FALSE(doc.load(tmp.writeFile(u"empty.xml"_qs, "")));
+    EXPECT_FALSE(doc.load(tmp.root())) << "a folder is no document";
+    EXPECT_TRUE(doc.selectSingleNode(u"//a"_qs).isNull());
+}
+
+TEST(DOMDocument, SaveKeepsEverythingUntouchedAndEscapesNewText) {
+    TempProgramFolder tmp;
+    const QString path = tmp.writeFile(u"s.xml"_qs, kDoc);
+    {
+        DOMDocument doc;
+        ASSERT_TRUE(doc.load(path));
+        doc.selectSingleNode(u"//UploadSize"_qs).setText(u"a&b<c>\"d\""_qs);
+        ASSERT_TRUE(doc.save(path));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray expected = kDoc;
+    expected.replace("<UploadSize>800</UploadSize>", "<UploadSize>a&amp;b&lt;c&gt;\"d\"</UploadSize>");
+    EXPECT_EQ(f.readAll(), expected);
+
+    DOMDocument again;
+    ASSERT_TRUE(again.load(path));
+    EXPECT_EQ(again.selectSingleNode(u"//UploadSize"_qs).text(), u"a&b<c>\"d\""_qs);
+}
+
+TEST(DOMDocument, FailedSaveLeavesTheOldFile) {
+    TempProgramFolder tmp;
+    const QString path = tmp.writeFile(u"s.xml"_qs, kDoc);
+    DOMDocument doc;
+    ASSERT_TRUE(doc.load(path));
+    doc.selectSingleNode(u"//UploadSize"_qs).setText(u"1600"_qs);
+    EXPECT_FALSE(doc.save(tmp.root() + u"/no/such/folder/s.xml"_qs));
+    EXPECT_FALSE(doc.save(tmp.root())) << "a folder cannot be replaced by the document";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kDoc);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "upload_server/ServiceObject.h"
+
+#include <QString>
+#include <cstdint>
+
+// The Facebook service class of the upload server (ProgID
+// ZembraCom.clsFacebook), job "UploadToFacebook".
+class clsFacebook final : public ServiceObject {
+public:
+    clsFacebook();
+
+    // Sends every file of the tab-joined list with its description to the
+    // album sUploadTo ("me": the default album), scaled to lngSize; true on
+    // success.
+    bool UploadToFacebook(const QString& strAccessToken, const QString& strFilesToUpload,
+                          const QString& strDescription, std::int32_t lngSize,
+                          const QString& sPrivacy = QStringLiteral("ALL_FRIENDS"),
+                          const QString& sUploadTo = QStringLiteral("me"));
+
+protected:
+    void runJob(const QVariantList& args) override;
+
+private:
+    // The HTTP request object kept from creation to end (no job uses it); it
+    // becomes the HTTP layer's request type once that layer is in the tree.
+    struct HttpRequestPlaceholder {
+    } m_objHttp;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "upload_server/ServiceObject.h"
+
+#include <QString>
+#include <cstdint>
+
+// The Flickr service class of the upload server (ProgID ZembraCom.clsFlickr),
+// job "UploadToFlickr".
+class clsFlickr final : public ServiceObject {
+public:
+    clsFlickr();
+
+    // Sends every file of the tab-joined list with its description, the tag
+    // and the title, scaled to lngSize; true on success.
+    bool UploadToFlickr(const QString& strAuthToken, const QString& strFilesToUpload,
+                        const QString& strDescription, const QString& strTag, const QString& strTitle,
+                        std::int32_t lngSize);
+
+protected:
+    void runJob(const QVariantList& args) override;
+
+private:
+    // The HTTP request object kept from creation to end (no job uses it); it
+    // becomes the HTTP layer's request type once that layer is in the tree.
+    struct HttpRequestPlaceholder {
+    } m_objHttp;
+};
