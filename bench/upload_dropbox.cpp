@@ -2,7 +2,7 @@
 // service, against one curl process sending the same files to the same
 // service over one connection.
 #include "platform/ui/MessageBox.h"
-#include "upload_server/ServiceUploads.h"
+#include "upload_server/clsDropbox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -81,13 +81,14 @@ int main(int argc, char** argv) {
     iniFile.close();
 
     // A short job first: the memory of the whole job must not grow beyond it.
-    ServiceUploads::UploadToDropBox(QStringLiteral("benchtoken"), QStringLiteral("benchtokensecret"),
-                                    files.mid(0, 10).join(QLatin1Char('\t')), 0);
+    clsDropbox dropbox;
+    (void)dropbox.UploadToDropBox(QStringLiteral("benchtoken"), QStringLiteral("benchtokensecret"),
+                                  files.mid(0, 10).join(QLatin1Char('\t')), 0);
     const long afterTen = peakKilobytes();
     QElapsedTimer t;
     t.start();
-    const bool ok = ServiceUploads::UploadToDropBox(
-        QStringLiteral("benchtoken"), QStringLiteral("benchtokensecret"), files.join(QLatin1Char('\t')), 0);
+    const bool ok = dropbox.UploadToDropBox(QStringLiteral("benchtoken"), QStringLiteral("benchtokensecret"),
+                                            files.join(QLatin1Char('\t')), 0);
     const double ours = t.nsecsElapsed() / 1e9;
     const long afterAll = peakKilobytes();
 

@@ -6,29 +6,18 @@
 #include "platform/wia/ImageFile.h"
 #include "platform/wia/ImageProcess.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <optional>
 
 namespace modMain {
 namespace {
 
-// The server's message box. Jobs run on threads of their own, and boxes
-// belong to the program's main thread: the job's thread waits there until the
-// box is closed.
+// The server's box, OK button and the server's title. Asked from a job's
+// thread, it is shown on the program's thread while the job waits.
 void showServerBox(const QString& text) {
-    const QString title = QStringLiteral("ZembraCom");
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() == app->thread()) {
-        platform::ui::MsgBox(text, platform::ui::MsgBoxStyle::OKOnly, title);
-        return;
-    }
-    QMetaObject::invokeMethod(
-        app, [&] { platform::ui::MsgBox(text, platform::ui::MsgBoxStyle::OKOnly, title); },
-        Qt::BlockingQueuedConnection);
+    platform::ui::MsgBox(text, platform::ui::MsgBoxStyle::OKOnly, QStringLiteral("ZembraCom"));
 }
 
 QByteArray readWhole(const QString& path) {

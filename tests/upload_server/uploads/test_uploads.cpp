@@ -2,7 +2,11 @@
 // arrives on their own: OAuth signatures with oauthlib, multipart bodies with
 // Python's email parser, Flickr's api_sig with hashlib.
 #include "UploadFixture.h"
-#include "upload_server/ServiceUploads.h"
+#include "upload_server/clsDropbox.h"
+#include "upload_server/clsFacebook.h"
+#include "upload_server/clsFlickr.h"
+#include "upload_server/clsGoogle.h"
+#include "upload_server/clsSkydrive.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,8 +14,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <set>
-
-using namespace ServiceUploads;
 
 namespace {
 
@@ -33,18 +35,28 @@ bool flag(const QJsonObject& o, const char* key) {
     return o.value(QLatin1String(key)).toBool();
 }
 
+// One object of each service class, called directly as a client may call it.
+class UploadFunctions : public UploadTest {
+protected:
+    clsDropbox dropbox;
+    clsGoogle google;
+    clsSkydrive skydrive;
+    clsFacebook facebook;
+    clsFlickr flickr;
+};
+
 } // namespace
 
 // ---- Dropbox ----------------------------------------------------------------
 
-TEST_F(UploadTest, DropboxSignsEveryFileAndSendsItsBytes) {
+TEST_F(UploadFunctions, DropboxSignsEveryFileAndSendsItsBytes) {
     start({QStringLiteral("200"), QStringLiteral("500"), QStringLiteral("200")});
     const QString a = photo(QStringLiteral("my photo.jpg"));
     const QString b = photo(QStringLiteral("b.png"), 50, 50, "png");
     const QString c = photo(QStringLiteral("f\u00fcr.jpg"));
     const qint64 before = QDateTime::currentSecsSinceEpoch();
-    EXPECT_TRUE(UploadToDropBox(QStringLiteral("tok123"), QLatin1String(TokenSecret), list({a, b, c}), 0,
-                                QStringLiteral("Trips")));
+    EXPECT_TRUE(dropbox.UploadToDropBox(QStringLiteral("tok123"), QLatin1String(TokenSecret), list({a, b, c}),
+                                        0, QStringLiteral("Trips")));
     const qint64 after = QDateTime::currentSecsSinceEpoch();
     const QList<QJsonObject> r = records();
     ASSERT_EQ(r.size(), 3);
@@ -77,29 +89,30 @@ TEST_F(UploadTest, DropboxSignsEveryFileAndSendsItsBytes) {
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(UploadTest, DropboxWithoutAFolderScalesToTheTopOfTheAppFolderAndReportsTheLastFile) {
+TEST_F(UploadFunctions, DropboxWithoutAFolderScalesToTheTopOfTheAppFolderAndReportsTheLastFile) {
     start({QStringLiteral("200"), QStringLiteral("403")});
     const QString a = photo(QStringLiteral("big.jpg"), 1200, 800);
     const QString b = photo(QStringLiteral("c.jpg"));
-    EXPECT_FALSE(UploadToDropBox(QStringLiteral("tok"), QLatin1String(TokenSecret), list({a, b}), 300));
+    EXPECT_FALSE(
+        dropbox.UploadToDropBox(QStringLiteral("tok"), QLatin1String(TokenSecret), list({a, b}), 300));
     const QList<QJsonObject> r = records();
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(pathOf(r[0]), QStringLiteral("/1/files_put/sandbox/big.jpg"));
     EXPECT_TRUE(flag(r[0], "oauth_valid"));
     const QImage sent = QImage::fromData(FakeServices::body(r[0]), "JPEG");
     EXPECT_EQ(sent.size(), QSize(300, 200));
-    EXPECT_FALSE(UploadToDropBox(QStringLiteral("tok"), QLatin1String(TokenSecret), QString(), 0));
+    EXPECT_FALSE(dropbox.UploadToDropBox(QStringLiteral("tok"), QLatin1String(TokenSecret), QString(), 0));
 }
 
-TEST_F(UploadTest, DropboxSignatureFailsWithAWrongSecret) {
+TEST_F(UploadFunctions, DropboxSignatureFailsWithAWrongSecret) {
     start();
-    EXPECT_TRUE(UploadToDropBox(QStringLiteral("tok"), QStringLiteral("not-the-secret"),
-                                photo(QStringLiteral("a.jpg")), 0));
+    EXPECT_TRUE(dropbox.UploadToDropBox(QStringLiteral("tok"), QStringLiteral("not-the-secret"),
+                                        photo(QStringLiteral("a.jpg")), 0));
     ASSERT_EQ(records().size(), 1);
     EXPECT_FALSE(flag(records()[0], "oauth_valid"));
 }
 
-TEST_F(UploadTest, DropboxStopsAtTheFirstFault) {
+TEST_F(UploadFunctions, DropboxStopsAtTheFirstFault) {
     struct Case {
         const char* what;
         QStringList script;
@@ -117,7 +130,8 @@ TEST_F(UploadTest, DropboxStopsAtTheFirstFault) {
         const QString b = c.missingSecond ? folder_.root() + QStringLiteral("/photos/none.jpg")
                                           : photo(QStringLiteral("b.jpg"), photoBytes(900, 900, "jpeg"));
         const QString d = photo(QStringLiteral("d.jpg"));
-        EXPECT_FALSE(UploadToDropBox(QStringLiteral("tok"), QLatin1String(TokenSecret), list({a, b, d}), 0))
+        EXPECT_FALSE(
+            dropbox.UploadToDropBox(QStringLiteral("tok"), QLatin1String(TokenSecret), list({a, b, d}), 0))
             << c.what;
         // The hung request was logged on arrival; the closed one never completed.
         EXPECT_EQ(records().size(), c.requests) << c.what;
@@ -129,12 +143,12 @@ TEST_F(UploadTest, DropboxStopsAtTheFirstFault) {
 
 // ---- Google Drive -----------------------------------------------------------
 
-TEST_F(UploadTest, GoogleSendsMetadataAndContentAsRelatedParts) {
+TEST_F(UploadFunctions, GoogleSendsMetadataAndContentAsRelatedParts) {
     start();
     const QString jpg = photo(QStringLiteral("a.jpg"));
     const QString png = photo(QStringLiteral("b.png"), 30, 30, "png");
     const QString doc = photo(QStringLiteral("notes.txt"), QByteArray("just text\r\n"));
-    EXPECT_EQ(UploadToGoogle(QStringLiteral("gtok"), list({jpg, png, doc}), 0, QStringLiteral("root")),
+    EXPECT_EQ(google.UploadToGoogle(QStringLiteral("gtok"), list({jpg, png, doc}), 0, QStringLiteral("root")),
               QStringLiteral("True"));
     const QList<QJsonObject> r = records();
     ASSERT_EQ(r.size(), 3);
@@ -160,10 +174,10 @@ TEST_F(UploadTest, GoogleSendsMetadataAndContentAsRelatedParts) {
     }
 }
 
-TEST_F(UploadTest, GoogleNamesTheParentFolderAndReportsTheLastFile) {
+TEST_F(UploadFunctions, GoogleNamesTheParentFolderAndReportsTheLastFile) {
     start({QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("401")});
     const QString a = photo(QStringLiteral("a.jpg"));
-    EXPECT_EQ(UploadToGoogle(QStringLiteral("t"), list({a, a, a}), 0, QStringLiteral("0BxF0lder")),
+    EXPECT_EQ(google.UploadToGoogle(QStringLiteral("t"), list({a, a, a}), 0, QStringLiteral("0BxF0lder")),
               QStringLiteral("False"));
     const QList<QJsonObject> r = records();
     ASSERT_EQ(r.size(), 3);
@@ -171,24 +185,25 @@ TEST_F(UploadTest, GoogleNamesTheParentFolderAndReportsTheLastFile) {
         FakeServices::partContent(FakeServices::parts(r[0])[0]),
         QByteArray("{\r\n  \"title\": \"a.jpg\",\r\n  \"parents\": [{\r\n  \"kind\": \"drive#file\",\r\n"
                    "  \"id\": \"0BxF0lder\"\r\n    }]\r\n}\r\n"));
-    EXPECT_EQ(UploadToGoogle(QStringLiteral("t"), QString(), 0, QStringLiteral("root")), QString());
+    EXPECT_EQ(google.UploadToGoogle(QStringLiteral("t"), QString(), 0, QStringLiteral("root")), QString());
     // An error stops the job with "False" and sends nothing more.
-    EXPECT_EQ(UploadToGoogle(QStringLiteral("t"), list({folder_.root() + QStringLiteral("/none.jpg"), a}), 0,
-                             QStringLiteral("root")),
+    EXPECT_EQ(google.UploadToGoogle(QStringLiteral("t"),
+                                    list({folder_.root() + QStringLiteral("/none.jpg"), a}), 0,
+                                    QStringLiteral("root")),
               QStringLiteral("False"));
     EXPECT_EQ(records().size(), 3);
 }
 
 // ---- SkyDrive ---------------------------------------------------------------
 
-TEST_F(UploadTest, SkydriveTypesByExtensionAndMovesDocumentsForTheRestOfTheCall) {
+TEST_F(UploadFunctions, SkydriveTypesByExtensionAndMovesDocumentsForTheRestOfTheCall) {
     start({QStringLiteral("201"), QStringLiteral("200"), QStringLiteral("200"), QStringLiteral("201")});
     const QString png = photo(QStringLiteral("a.png"), 20, 20, "png");
     const QString jpeg = photo(QStringLiteral("b.jpeg"));
     const QString doc = photo(QStringLiteral("c.txt"), QByteArray("text"));
     const QString jpg = photo(QStringLiteral("d.JPG"));
-    EXPECT_TRUE(UploadToSkydrive(QStringLiteral("live-token"), list({png, jpeg, doc, jpg}), 0,
-                                 QStringLiteral("folder.123")));
+    EXPECT_TRUE(skydrive.UploadToSkydrive(QStringLiteral("live-token"), list({png, jpeg, doc, jpg}), 0,
+                                          QStringLiteral("folder.123")));
     const QList<QJsonObject> r = records();
     ASSERT_EQ(r.size(), 4);
     const QStringList targets{QStringLiteral("folder.123"), QStringLiteral("folder.123"),
@@ -215,18 +230,18 @@ TEST_F(UploadTest, SkydriveTypesByExtensionAndMovesDocumentsForTheRestOfTheCall)
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(UploadTest, SkydriveDefaultsToMeAndShowsFailuresWithoutTheToken) {
+TEST_F(UploadFunctions, SkydriveDefaultsToMeAndShowsFailuresWithoutTheToken) {
     start({QStringLiteral("500")});
     const QString a = photo(QStringLiteral("a.jpg"));
-    EXPECT_FALSE(UploadToSkydrive(QStringLiteral("live-token"), a, 0));
+    EXPECT_FALSE(skydrive.UploadToSkydrive(QStringLiteral("live-token"), a, 0));
     ASSERT_EQ(records().size(), 1);
     EXPECT_EQ(pathOf(records()[0]), QStringLiteral("/v5.0/me/files"));
-    EXPECT_FALSE(UploadToSkydrive(QStringLiteral("live-token"), QString(), 0));
+    EXPECT_FALSE(skydrive.UploadToSkydrive(QStringLiteral("live-token"), QString(), 0));
     EXPECT_TRUE(boxes_.empty());
 
     // Nothing listens there any more: the box shows the error, never the token.
     writeIni(QStringLiteral("http://127.0.0.1:1"));
-    EXPECT_FALSE(UploadToSkydrive(QStringLiteral("live-token"), list({a, a}), 0));
+    EXPECT_FALSE(skydrive.UploadToSkydrive(QStringLiteral("live-token"), list({a, a}), 0));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].title, QStringLiteral("ZembraCom"));
     EXPECT_FALSE(boxes_[0].prompt.isEmpty());
@@ -235,13 +250,13 @@ TEST_F(UploadTest, SkydriveDefaultsToMeAndShowsFailuresWithoutTheToken) {
 
 // ---- Facebook ---------------------------------------------------------------
 
-TEST_F(UploadTest, FacebookSendsTokenPrivacyMessageAndPhoto) {
+TEST_F(UploadFunctions, FacebookSendsTokenPrivacyMessageAndPhoto) {
     start();
     const QString a = photo(QStringLiteral("a.jpg"));
     const QString b = photo(QStringLiteral("b.PNG"), 40, 40, "png");
     const QString descriptions =
         QStringLiteral("  Sommer am See \u00fc ") + QStringLiteral("#\t#") + QString();
-    EXPECT_TRUE(UploadToFacebook(QStringLiteral("fb-token"), list({a, b}), descriptions, 0));
+    EXPECT_TRUE(facebook.UploadToFacebook(QStringLiteral("fb-token"), list({a, b}), descriptions, 0));
     const QList<QJsonObject> r = records();
     ASSERT_EQ(r.size(), 2);
     const QList<QByteArray> messages{QByteArray("Sommer am See \xc3\xbc"), QByteArray()};
@@ -270,31 +285,31 @@ TEST_F(UploadTest, FacebookSendsTokenPrivacyMessageAndPhoto) {
     }
 }
 
-TEST_F(UploadTest, FacebookAlbumPrivacyAndAShortDescriptionList) {
+TEST_F(UploadFunctions, FacebookAlbumPrivacyAndAShortDescriptionList) {
     start({QStringLiteral("200"), QStringLiteral("400")});
     const QString a = photo(QStringLiteral("a.jpg"));
-    EXPECT_FALSE(UploadToFacebook(QStringLiteral("t"), list({a, a}), QStringLiteral(" x"), 0,
-                                  QStringLiteral("SELF"), QStringLiteral("album42")));
+    EXPECT_FALSE(facebook.UploadToFacebook(QStringLiteral("t"), list({a, a}), QStringLiteral(" x"), 0,
+                                           QStringLiteral("SELF"), QStringLiteral("album42")));
     ASSERT_EQ(records().size(), 1); // the second photo has no description: the job stops
     EXPECT_EQ(str(records()[0], "path"), QStringLiteral("/album42/photos"));
     EXPECT_EQ(FakeServices::partContent(FakeServices::parts(records()[0])[1]),
               QByteArray("{\"value\":\"SELF\"}"));
-    EXPECT_FALSE(UploadToFacebook(QStringLiteral("t"), list({a, a}), QStringLiteral("x#\t#y"), 0));
+    EXPECT_FALSE(facebook.UploadToFacebook(QStringLiteral("t"), list({a, a}), QStringLiteral("x#\t#y"), 0));
     EXPECT_EQ(records().size(), 3);
-    EXPECT_FALSE(UploadToFacebook(QStringLiteral("t"), QString(), QString(), 0));
+    EXPECT_FALSE(facebook.UploadToFacebook(QStringLiteral("t"), QString(), QString(), 0));
 }
 
 // ---- Flickr -----------------------------------------------------------------
 
-TEST_F(UploadTest, FlickrSignsEachPhotoAndSendsItAsJpegWithItsPath) {
+TEST_F(UploadFunctions, FlickrSignsEachPhotoAndSendsItAsJpegWithItsPath) {
     start();
     const QString a = photo(QStringLiteral("a.png"), 30, 20, "png");
     const QString b = photo(QStringLiteral("b.jpg"));
     const QString c = photo(QStringLiteral("c.jpg"));
     const QString desc = QStringLiteral(" same ") + QStringLiteral("#\t#") + QStringLiteral("same") +
                          QStringLiteral("#\t#") + QStringLiteral("K\u00e4se");
-    EXPECT_TRUE(
-        UploadToFlickr(QStringLiteral("flickr-token"), list({a, b, c}), desc, QString(), QString(), 0));
+    EXPECT_TRUE(flickr.UploadToFlickr(QStringLiteral("flickr-token"), list({a, b, c}), desc, QString(),
+                                      QString(), 0));
     const QList<QJsonObject> r = records();
     ASSERT_EQ(r.size(), 3);
     const QStringList names{
@@ -329,18 +344,18 @@ TEST_F(UploadTest, FlickrSignsEachPhotoAndSendsItAsJpegWithItsPath) {
     EXPECT_NE(sigs[1], sigs[2]);
 }
 
-TEST_F(UploadTest, FlickrTagTitleAndFaults) {
+TEST_F(UploadFunctions, FlickrTagTitleAndFaults) {
     start({QStringLiteral("200"), QStringLiteral("500")});
     const QString a = photo(QStringLiteral("a.jpg"));
-    EXPECT_FALSE(UploadToFlickr(QStringLiteral("t"), list({a, a}), QStringLiteral("x#\t#y"),
-                                QStringLiteral("holiday"), QStringLiteral("Title"), 0));
+    EXPECT_FALSE(flickr.UploadToFlickr(QStringLiteral("t"), list({a, a}), QStringLiteral("x#\t#y"),
+                                       QStringLiteral("holiday"), QStringLiteral("Title"), 0));
     ASSERT_EQ(records().size(), 2);
     EXPECT_TRUE(flag(records()[0], "api_sig_valid"));
     EXPECT_EQ(FakeServices::partContent(FakeServices::parts(records()[0])[1]), QByteArray("Title"));
     EXPECT_EQ(FakeServices::partContent(FakeServices::parts(records()[0])[4]), QByteArray("holiday"));
     // A description list shorter than the file list stops before the second photo.
-    EXPECT_FALSE(
-        UploadToFlickr(QStringLiteral("t"), list({a, a}), QStringLiteral("x"), QString(), QString(), 0));
+    EXPECT_FALSE(flickr.UploadToFlickr(QStringLiteral("t"), list({a, a}), QStringLiteral("x"), QString(),
+                                       QString(), 0));
     EXPECT_EQ(records().size(), 3);
-    EXPECT_FALSE(UploadToFlickr(QStringLiteral("t"), QString(), QString(), QString(), QString(), 0));
+    EXPECT_FALSE(flickr.UploadToFlickr(QStringLiteral("t"), QString(), QString(), QString(), QString(), 0));
 }

@@ -1,11 +1,11 @@
+#include "upload_server/UploadSupport.h"
+
 #include "platform/core/RuntimeError.h"
-#include "platform/text/CodePage.h"
-#include "upload_server/ServiceUploads.h"
 #include "upload_server/modMain.h"
 
 #include <QFileInfo>
 
-namespace ServiceUploads::detail {
+namespace UploadSupport {
 
 QStringList splitFiles(const QString& list) {
     return list.isEmpty() ? QStringList() : list.split(QLatin1Char('\t'));
@@ -37,21 +37,4 @@ void appendField(QByteArray& body, const QByteArray& boundary, const char* name,
     body += "\r\n";
 }
 
-QString urlEncode(const QString& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QString out;
-    for (const char c : platform::text::toSystemCodePage(text)) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' ||
-            b == '-' || b == '_') {
-            out += QLatin1Char(c);
-        } else {
-            out += QLatin1Char('%');
-            out += QLatin1Char(hex[b >> 4]);
-            out += QLatin1Char(hex[b & 0xF]);
-        }
-    }
-    return out;
-}
-
-} // namespace ServiceUploads::detail
+} // namespace UploadSupport
