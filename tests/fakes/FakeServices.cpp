@@ -1,5 +1,6 @@
 #include "fakes/FakeServices.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +43,19 @@ FakeServices::~FakeServices() {
 
 QString FakeServices::base() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
+
+bool FakeServices::waitForRequests(int count, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        requests_ += int(process_->readAllStandardOutput().count('\n'));
+        if (requests_ >= count) {
+            return true;
+        }
+        if (deadline.hasExpired() || !process_->waitForReadyRead(int(deadline.remainingTime()))) {
+            return false;
+        }
+    }
 }
 
 QList<QJsonObject> FakeServices::records() const {

@@ -30,6 +30,9 @@ public:
     [[nodiscard]] int port() const { return port_; }
     // "http://127.0.0.1:PORT"
     [[nodiscard]] QString base() const;
+    // Waits until count requests have arrived in all (each one's record is
+    // written on arrival, before its reply); false when they do not come in time.
+    [[nodiscard]] bool waitForRequests(int count, int timeoutMs = 30000);
     // One record per request, in the order they arrived.
     [[nodiscard]] QList<QJsonObject> records() const;
 
@@ -44,4 +47,5 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
+    int requests_ = 0;
 };

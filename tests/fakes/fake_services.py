@@ -2,7 +2,8 @@
 """Local stand-in for the services the upload server talks to.
 
 It listens on 127.0.0.1 (port chosen by the system, printed as the first line
-of standard output), answers every request after reading it whole, and writes
+of standard output, followed by one line per request once its record is
+written), answers every request after reading it whole, and writes
 one JSON record per request to the log file, before replying, with what
 arrived and the checks made here, independently of the client's code:
 
@@ -212,6 +213,8 @@ def main():
         with lock:
             log_file.write(json.dumps(record) + "\n")
             log_file.flush()
+            # One line per request tells the test that a request has arrived.
+            print("request", flush=True)
 
     server.next_action = next_action
     server.log = log
