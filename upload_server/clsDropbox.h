@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/msxml/XMLHTTP.h"
 #include "upload_server/ServiceObject.h"
 
 #include <QString>
@@ -21,9 +22,10 @@ protected:
     void runJob(const QVariantList& args) override;
 
 private:
-    // The HTTP request object each service object keeps from its creation to
-    // its end (no job uses it); it becomes the HTTP layer's request type once
-    // that layer is in the tree.
-    struct HttpRequestPlaceholder {
-    } m_objHttp;
+    // The OAuth nonce of each request: a whole number from 123400 to 9999999.
+    [[nodiscard]] static std::int32_t GenerateNonce();
+
+    // The HTTP request object the object keeps from its creation to its end;
+    // no job uses it (each upload makes its own for the call).
+    platform::msxml::XMLHTTP m_objHttp;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/msxml/XMLHTTP.h"
 #include "upload_server/ServiceObject.h"
 
 #include <QString>
@@ -20,8 +21,7 @@ protected:
     void runJob(const QVariantList& args) override;
 
 private:
-    // The HTTP request object kept from creation to end (no job uses it); it
-    // becomes the HTTP layer's request type once that layer is in the tree.
-    struct HttpRequestPlaceholder {
-    } m_objHttp;
+    // The HTTP request object the object keeps from its creation to its end;
+    // no job uses it (each upload makes its own for the call).
+    platform::msxml::XMLHTTP m_objHttp;
 };

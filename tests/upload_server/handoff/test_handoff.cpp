@@ -4,6 +4,7 @@
 // holds the tick until the test lets it go.
 #include "platform/com/LocalServer.h"
 #include "platform/core/RuntimeError.h"
+#include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
 
 #include <QDBusConnection>
@@ -58,29 +59,21 @@ Q_SIGNALS:
 class HandOff : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // A bus of this process's own, so that parallel tests never share the
-        // server's name.
-        daemon_ = new QProcess;
-        daemon_->start(
-            QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon_->waitForStarted());
-        ASSERT_TRUE(daemon_->waitForReadyRead(10000));
-        const QByteArray address = daemon_->readLine().trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+        bus_ = new PrivateSessionBus;
+        ASSERT_TRUE(bus_->start());
     }
-    static void TearDownTestSuite() {
-        daemon_->kill();
-        daemon_->waitForFinished();
-        delete daemon_;
-    }
+    static void TearDownTestSuite() { delete bus_; }
 
     void SetUp() override {
         ASSERT_TRUE(QDBusConnection::sessionBus().registerObject(QStringLiteral("/Recorder"), &recorder,
                                                                  QDBusConnection::ExportScriptableContents));
         qputenv("ZEMBRACOM_JOB_RECORDER", QDBusConnection::sessionBus().baseService().toUtf8());
         qputenv("ZEMBRACOM_ORPHAN_GRACE_MS", "0");
+        // The server runs as on a machine without a desktop: a box it shows
+        // writes to its error stream instead of waiting for a click.
+        for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            qunsetenv(display);
+        }
         platform::com::setLocalServerExecutable(qEnvironmentVariable("ZEMBRACOM_EXE"));
     }
     void TearDown() override {
@@ -121,7 +114,7 @@ protected:
     }
 
     Recorder recorder;
-    static inline QProcess* daemon_ = nullptr;
+    static inline PrivateSessionBus* bus_ = nullptr;
     uint serverPid_ = 0;
 };
 

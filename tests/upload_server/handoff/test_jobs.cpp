@@ -117,12 +117,4 @@ TEST_F(Jobs, SecondCallReplacesTheQueuedJobAndTheEndDropsIt) {
     EXPECT_EQ(seen.size(), 2);
 }
 
-TEST_F(Jobs, UploadFunctionsWithoutTheirBodiesReportFailure) {
-    clsDropbox d;
-    EXPECT_FALSE(d.UploadToDropBox(QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("f"), 800));
-    clsGoogle g;
-    EXPECT_TRUE(
-        g.UploadToGoogle(QStringLiteral("t"), QStringLiteral("f"), 800, QStringLiteral("root")).isEmpty());
-}
-
 } // namespace

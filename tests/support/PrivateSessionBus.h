@@ -1,0 +1,35 @@
+#pragma once
+
+// A session bus of this test process's own (a dbus-daemon it starts), so that
+// tests running in parallel never share the upload server's name. Needs
+// Qt6::DBus; the bus address is put into the environment, where QtDBus and
+// every program the test starts find it.
+#include <QDBusConnection>
+#include <QProcess>
+#include <memory>
+
+class PrivateSessionBus {
+public:
+    // True once the daemon runs and this process is connected to it.
+    bool start() {
+        daemon_ = std::make_unique<QProcess>();
+        daemon_->start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!daemon_->waitForStarted() || !daemon_->waitForReadyRead(10000)) {
+            return false;
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon_->readLine().trimmed());
+        return QDBusConnection::sessionBus().isConnected();
+    }
+
+    ~PrivateSessionBus() {
+        if (daemon_) {
+            daemon_->kill();
+            daemon_->waitForFinished();
+        }
+    }
+
+private:
+    std::unique_ptr<QProcess> daemon_;
+};
