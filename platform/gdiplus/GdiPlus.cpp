@@ -51,12 +51,21 @@ void repackTo24BitInPlace(QImage& pixels) {
     for (int y = 0; y < h; ++y) {
         const uchar* src = base + y * srcStride;
         uchar* dst = base + y * dstStride;
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        // Four pixels at a time (little-endian words): all 16 bytes are read before the 12 are
+        // written, so the overlap within a group does no harm either.
+        for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
+            std::uint32_t p[4];
+            std::memcpy(p, src, 16);
+            const std::uint32_t out[3] = {(p[0] & 0x00FFFFFFu) | (p[1] << 24),
+                                          ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
+                                          ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
+            std::memcpy(dst, out, 12);
+        }
+        for (; x < w; ++x, src += 4, dst += 3) {
             dst[0] = src[0];
             dst[1] = src[1];
             dst[2] = src[2];
-            dst += 3;
-            src += 4;
         }
     }
     pixels = QImage(

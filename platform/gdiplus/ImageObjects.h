@@ -81,6 +81,11 @@ HandleTable<GraphicsObject>& graphics();
 [[nodiscard]] bool withinDecodeLimit(qint64 width, qint64 height);
 [[nodiscard]] bool running();
 
+// A new image of QImage's own row layout. Large images live in memory of
+// their own that the image frees when its last copy goes; *zeroed tells
+// whether the rows already read as zero. Null when memory is short.
+[[nodiscard]] QImage allocatePixels(int width, int height, QImage::Format format, bool* zeroed = nullptr);
+
 // Turns storage rows upright (in place when nobody shares them).
 void makeUpright(ImageObject& image);
 
