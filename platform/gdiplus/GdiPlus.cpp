@@ -52,15 +52,17 @@ void repackTo24BitInPlace(QImage& pixels) {
         const uchar* src = base + y * srcStride;
         uchar* dst = base + y * dstStride;
         int x = 0;
-        // Four pixels at a time (little-endian words): all 16 bytes are read before the 12 are
-        // written, so the overlap within a group does no harm either.
+        // Four pixels at a time (little-endian words): all 16 bytes are read
+        // before the 12 are written, so the overlap within a group does no
+        // harm either. The words go straight from registers to memory.
         for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
-            std::uint32_t p[4];
-            std::memcpy(p, src, 16);
-            const std::uint32_t out[3] = {(p[0] & 0x00FFFFFFu) | (p[1] << 24),
-                                          ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
-                                          ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
-            std::memcpy(dst, out, 12);
+            std::uint64_t a, b;
+            std::memcpy(&a, src, 8);
+            std::memcpy(&b, src + 8, 8);
+            const std::uint64_t first = (a & 0xFFFFFFu) | ((a >> 8) & 0xFFFFFF000000u) | (b << 48);
+            const auto last = static_cast<std::uint32_t>(((b >> 16) & 0xFFu) | ((b >> 24) & 0xFFFFFF00u));
+            std::memcpy(dst, &first, 8);
+            std::memcpy(dst + 8, &last, 4);
         }
         for (; x < w; ++x, src += 4, dst += 3) {
             dst[0] = src[0];
