@@ -624,6 +624,22 @@ Status GdipDrawImageRectRectI(GpGraphics g, GpImage image, std::int32_t dstX, st
         }
         target = &s->pixels;
         bottomUp = !s->topDown;
+        if (!s->pixels.isDetached()) {
+            // Bitmaps made from the section share its rows. The section keeps
+            // the rows at the address it handed out, so the bitmaps take
+            // copies of their own before it is painted on.
+            const uchar* rows = s->pixels.constBits();
+            bool copied = true;
+            images().forEach([&](ImageObject& o) {
+                if (!o.pixels.isNull() && o.pixels.constBits() == rows) {
+                    o.pixels = o.pixels.copy();
+                    copied = copied && !o.pixels.isNull();
+                }
+            });
+            if (!copied || !s->pixels.isDetached()) {
+                return OutOfMemory;
+            }
+        }
     }
     if (src->metafile) {
         return Ok; // metafile records are not painted on this platform

@@ -31,6 +31,11 @@ public:
     }
     bool remove(std::int32_t id) { return objects_.erase(id) > 0; }
     [[nodiscard]] int size() const { return static_cast<int>(objects_.size()); }
+    template <class F> void forEach(F f) const {
+        for (const auto& entry : objects_) {
+            f(*entry.second);
+        }
+    }
 
 private:
     std::unordered_map<std::int32_t, std::unique_ptr<T>> objects_;
