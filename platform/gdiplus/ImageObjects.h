@@ -91,6 +91,9 @@ HandleTable<GraphicsObject>& graphics();
 // whether the rows already read as zero. Null when memory is short.
 [[nodiscard]] QImage allocatePixels(int width, int height, QImage::Format format, bool* zeroed = nullptr);
 
+// Asks for large pages under a large block of memory not yet written.
+void adviseLargePages(void* memory, qsizetype bytes);
+
 // Turns storage rows upright (in place when nobody shares them).
 void makeUpright(ImageObject& image);
 

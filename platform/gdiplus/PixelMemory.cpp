@@ -62,6 +62,26 @@ uchar* mapAligned(qsizetype bytes, std::size_t* length) {
 
 } // namespace
 
+void adviseLargePages(void* memory, qsizetype bytes) {
+#if defined(ZEMBRA_PIXEL_MAPPING) && defined(MADV_HUGEPAGE)
+    if (!memory || bytes < MappedFrom) {
+        return;
+    }
+    // Only the whole large pages inside the block; the advice never changes
+    // what the memory holds.
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const auto run = static_cast<std::uintptr_t>(PageRun);
+    const std::uintptr_t first = (start + run - 1) & ~(run - 1);
+    const std::uintptr_t end = (start + static_cast<std::uintptr_t>(bytes)) & ~(run - 1);
+    if (end > first) {
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
+
 QImage allocatePixels(int width, int height, QImage::Format format, bool* zeroed) {
     if (zeroed) {
         *zeroed = false;
