@@ -95,15 +95,18 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, std::uint32_t usage, vo
         return HBITMAP{};
     }
     auto s = std::make_unique<SectionObject>();
+    bool zeroed = false;
     try {
-        s->pixels = QImage(static_cast<int>(storageWidth), static_cast<int>(height), format);
+        s->pixels = allocatePixels(static_cast<int>(storageWidth), static_cast<int>(height), format, &zeroed);
     } catch (const std::bad_alloc&) {
         return HBITMAP{};
     }
     if (s->pixels.isNull() || s->pixels.bytesPerLine() != stride) {
         return HBITMAP{};
     }
-    s->pixels.fill(0);
+    if (!zeroed) {
+        s->pixels.fill(0);
+    }
     if (bitCount <= 8) {
         const int colours = 1 << bitCount;
         QList<QRgb> table(colours);

@@ -51,12 +51,23 @@ void repackTo24BitInPlace(QImage& pixels) {
     for (int y = 0; y < h; ++y) {
         const uchar* src = base + y * srcStride;
         uchar* dst = base + y * dstStride;
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        // Four pixels at a time (little-endian words): all 16 bytes are read
+        // before the 12 are written, so the overlap within a group does no
+        // harm either. The words go straight from registers to memory.
+        for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
+            std::uint64_t a, b;
+            std::memcpy(&a, src, 8);
+            std::memcpy(&b, src + 8, 8);
+            const std::uint64_t first = (a & 0xFFFFFFu) | ((a >> 8) & 0xFFFFFF000000u) | (b << 48);
+            const auto last = static_cast<std::uint32_t>(((b >> 16) & 0xFFu) | ((b >> 24) & 0xFFFFFF00u));
+            std::memcpy(dst, &first, 8);
+            std::memcpy(dst + 8, &last, 4);
+        }
+        for (; x < w; ++x, src += 4, dst += 3) {
             dst[0] = src[0];
             dst[1] = src[1];
             dst[2] = src[2];
-            dst += 3;
-            src += 4;
         }
     }
     pixels = QImage(
@@ -613,6 +624,22 @@ Status GdipDrawImageRectRectI(GpGraphics g, GpImage image, std::int32_t dstX, st
         }
         target = &s->pixels;
         bottomUp = !s->topDown;
+        if (!s->pixels.isDetached()) {
+            // Bitmaps made from the section share its rows. The section keeps
+            // the rows at the address it handed out, so the bitmaps take
+            // copies of their own before it is painted on.
+            const uchar* rows = s->pixels.constBits();
+            bool copied = true;
+            images().forEach([&](ImageObject& o) {
+                if (!o.pixels.isNull() && o.pixels.constBits() == rows) {
+                    o.pixels = o.pixels.copy();
+                    copied = copied && !o.pixels.isNull();
+                }
+            });
+            if (!copied || !s->pixels.isDetached()) {
+                return OutOfMemory;
+            }
+        }
     }
     if (src->metafile) {
         return Ok; // metafile records are not painted on this platform

@@ -31,6 +31,21 @@ private:
     int previous_;
 };
 
+// Qt checks its allocation limit only when it takes pixel memory itself; an
+// image handed to the decoder is taken only where Qt would have allowed its
+// own, so the limit refuses exactly the images it refused before.
+bool withinQtAllocationLimit(QSize size, QImage::Format format) {
+    const qint64 limitMb = QImageReader::allocationLimit();
+    if (limitMb == 0) {
+        return true;
+    }
+    const qint64 stride = ((qint64(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) >> 5)
+                          << 2;
+    const qint64 bytes = stride * size.height();
+    const qint64 mb = bytes >> 20;
+    return mb < limitMb || (mb == limitMb && bytes % (qint64(1) << 20) == 0);
+}
+
 REAL dpiFromDotsPerMeter(int dpm) {
     return dpm > 0 ? static_cast<REAL>(dpm * 0.0254) : REAL(96);
 }
@@ -161,6 +176,15 @@ Status decodeRaster(FileFormat file, const QByteArray& bytes, const std::shared_
     AllocationLimitScope limit;
     QImage image;
     try {
+        if (file == FileFormat::Jpeg && claimed.isValid()) {
+            // Qt's JPEG decoder writes into a given image of the right size
+            // and form instead of taking memory of its own.
+            const QImage::Format form = reader.imageFormat();
+            if ((form == QImage::Format_RGB32 || form == QImage::Format_Grayscale8) &&
+                withinQtAllocationLimit(claimed, form)) {
+                image = allocatePixels(claimed.width(), claimed.height(), form);
+            }
+        }
         if (!reader.read(&image) || image.isNull()) {
             return reader.error() == QImageReader::InvalidDataError ? InvalidParameter : OutOfMemory;
         }

@@ -31,6 +31,11 @@ public:
     }
     bool remove(std::int32_t id) { return objects_.erase(id) > 0; }
     [[nodiscard]] int size() const { return static_cast<int>(objects_.size()); }
+    template <class F> void forEach(F f) const {
+        for (const auto& entry : objects_) {
+            f(*entry.second);
+        }
+    }
 
 private:
     std::unordered_map<std::int32_t, std::unique_ptr<T>> objects_;
@@ -80,6 +85,14 @@ HandleTable<GraphicsObject>& graphics();
 // True when width × height pixels at 32 bits stay within the decode limit.
 [[nodiscard]] bool withinDecodeLimit(qint64 width, qint64 height);
 [[nodiscard]] bool running();
+
+// A new image of QImage's own row layout. Large images live in memory of
+// their own that the image frees when its last copy goes; *zeroed tells
+// whether the rows already read as zero. Null when memory is short.
+[[nodiscard]] QImage allocatePixels(int width, int height, QImage::Format format, bool* zeroed = nullptr);
+
+// Asks for large pages under a large block of memory not yet written.
+void adviseLargePages(void* memory, qsizetype bytes);
 
 // Turns storage rows upright (in place when nobody shares them).
 void makeUpright(ImageObject& image);

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/OleStream.h"
 
+#include "platform/gdiplus/ImageObjects.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -11,7 +13,11 @@ HGLOBAL GlobalAlloc(qsizetype bytes) {
         return {};
     }
     try {
-        return std::make_shared<QByteArray>(bytes, '\0');
+        auto memory = std::make_shared<QByteArray>(bytes, Qt::Uninitialized);
+        // A file's bytes are copied in next: fewer page faults for large files.
+        detail::adviseLargePages(memory->data(), bytes);
+        std::memset(memory->data(), 0, static_cast<std::size_t>(bytes));
+        return memory;
     } catch (const std::bad_alloc&) {
         return {};
     }

@@ -2,6 +2,7 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "support/QtPrinters.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -212,5 +213,141 @@ TEST_F(GdiPlus, BottomUpSectionsBecomeUprightBitmaps) {
     info.bmiHeader.biWidth = 1;
     info.bmiHeader.biBitCount = 3;
     EXPECT_EQ(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0), HBITMAP{});
+    ReleaseDC(HWND{}, screen);
+}
+
+// Photos large enough to live in memory of their own (several MiB of rows),
+// in colour and grey, with widths that do and do not fill whole groups of
+// four pixels: the decoded rows, locked in 24-bit and in the image's own
+// form, are Qt's own decode of the same file byte for byte.
+TEST_F(GdiPlus, LargeJpegRowsAreQtsDecode) {
+    struct Case {
+        int width;
+        bool grey;
+    };
+    for (const Case& c : {Case{1500, false}, Case{1499, false}, Case{2101, true}}) {
+        SCOPED_TRACE(c.width);
+        const int height = 1000;
+        QImage picture(c.width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < c.width; ++x) {
+                row[x] = qRgb((x * 7 + y) & 0xFF, (y * 3) & 0xFF, (x ^ y) & 0xFF);
+            }
+        }
+        if (c.grey) {
+            picture = picture.convertToFormat(QImage::Format_Grayscale8);
+        }
+        const QByteArray jpeg = fixtures::encoded(picture, "jpeg", 90);
+        const QImage reference = QImage::fromData(jpeg, "jpeg");
+        ASSERT_FALSE(reference.isNull());
+        const GpImage image = decode(jpeg);
+        PixelFormat format = 0;
+        ASSERT_EQ(GdipGetImagePixelFormat(image, &format), Ok);
+        ASSERT_EQ(format, c.grey ? PixelFormat8bppIndexed : PixelFormat24bppRGB);
+
+        BitmapData data;
+        const Rect whole{0, 0, c.width, height};
+        ASSERT_EQ(GdipBitmapLockBits(image, &whole, ImageLockModeRead, format, &data), Ok);
+        const int bytes = c.grey ? 1 : 3;
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(data.Scan0) + qsizetype(y) * data.Stride;
+            for (int x = 0; x < c.width; ++x) {
+                const QRgb want = reference.pixel(x, y);
+                const std::uint8_t* got = row + x * bytes;
+                if (c.grey ? got[0] != qGray(want)
+                           : (got[0] != qBlue(want) || got[1] != qGreen(want) || got[2] != qRed(want))) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        ASSERT_EQ(GdipBitmapUnlockBits(image, &data), Ok);
+        // After the 24-bit lock repacked the rows, a 32-bit lock still reads
+        // the same picture.
+        ASSERT_EQ(GdipBitmapLockBits(image, &whole, ImageLockModeRead, PixelFormat32bppARGB, &data), Ok);
+        const auto* last = static_cast<const QRgb*>(data.Scan0) + qsizetype(height - 1) * (data.Stride / 4);
+        EXPECT_EQ(last[c.width - 1], reference.pixel(c.width - 1, height - 1) | 0xFF000000u);
+        ASSERT_EQ(GdipBitmapUnlockBits(image, &data), Ok);
+        GdipDisposeImage(image);
+    }
+}
+
+// Qt's allocation limit counts in whole MiB: a photo above the limit's last
+// whole MiB is refused by Qt's decoder (a failed read) even though the
+// layer's own byte limit allows it, whether or not the decoder is handed
+// memory.
+TEST_F(GdiPlus, QtsAllocationLimitStillRefusesWhatItRefused) {
+    QImage picture(1200, 1150, QImage::Format_RGB32); // 5.26 MiB at 32 bits
+    picture.fill(qRgb(40, 80, 120));
+    const QByteArray jpeg = fixtures::encoded(picture, "jpeg");
+    SetDecodeLimit((qint64(5) << 20) + (qint64(512) << 10));
+    decode(jpeg, InvalidParameter);
+    SetDecodeLimit(qint64(6) << 20);
+    GdipDisposeImage(decode(jpeg));
+}
+
+// A bitmap made from a large section shares its rows: a write to either
+// through the layer leaves the other as it was, and the bitmap outlives the
+// section.
+TEST_F(GdiPlus, BitmapAndSectionPartOnTheFirstWrite) {
+    const int width = 1500, height = 1000; // 4.5 MB of 24-bit rows
+    const HDC screen = GetDC(HWND{});
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    const HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, HBITMAP{});
+    auto* b = static_cast<std::uint8_t*>(bits);
+    const qsizetype stride = ((24 * width + 31) / 32) * 4;
+    EXPECT_EQ(std::count(b, b + stride * height, 0), stride * height) << "a new section reads as zero";
+    b[0] = 255;                   // top left: blue
+    b[(width - 1) * 3 + 2] = 255; // top right: red
+    GpBitmap bitmap{};
+    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(section, nullptr, &bitmap), Ok);
+    auto pixel = [&](GpBitmap of, int x, int y) {
+        ARGB c = 0;
+        EXPECT_EQ(GdipBitmapGetPixel(of, x, y, &c), Ok);
+        return c;
+    };
+
+    // The bitmap is written (mirrored): the section keeps its rows.
+    ASSERT_EQ(GdipImageRotateFlip(bitmap, RotateNoneFlipX), Ok);
+    EXPECT_EQ(pixel(bitmap, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixel(bitmap, width - 1, 0), 0xFF0000FFu);
+    EXPECT_EQ(b[0], 255);
+    EXPECT_EQ(b[(width - 1) * 3 + 2], 255);
+    EXPECT_EQ(b[2], 0);
+
+    // A second bitmap from the section; the section is painted on: the
+    // bitmap keeps the picture it was made from.
+    GpBitmap second{};
+    ASSERT_EQ(GdipCreateBitmapFromHBITMAP(section, nullptr, &second), Ok);
+    GpBitmap black{};
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppRGB, nullptr, &black), Ok);
+    const HDC memoryDc = CreateCompatibleDC(screen);
+    const HBITMAP previous = SelectObject(memoryDc, section);
+    GpGraphics onSection{};
+    ASSERT_EQ(GdipCreateFromHDC(memoryDc, &onSection), Ok);
+    ASSERT_EQ(
+        GdipDrawImageRectRectI(onSection, black, 0, 0, width, 1, 0, 0, 2, 2, UnitPixel, {}, nullptr, nullptr),
+        Ok);
+    GdipDeleteGraphics(onSection);
+    SelectObject(memoryDc, previous);
+    DeleteDC(memoryDc);
+    EXPECT_EQ(pixel(second, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(pixel(second, width - 1, 0), 0xFFFF0000u);
+    EXPECT_EQ(b[0], 0) << "the painting lands in the rows the section handed out";
+    EXPECT_EQ(b[(width - 1) * 3 + 2], 0);
+
+    DeleteObject(section);
+    EXPECT_EQ(pixel(second, width - 1, height - 1), 0xFF000000u) << "the bitmap outlives the section";
+    EXPECT_EQ(pixel(bitmap, width - 1, 0), 0xFF0000FFu);
+    GdipDisposeImage(black);
+    GdipDisposeImage(second);
+    GdipDisposeImage(bitmap);
     ReleaseDC(HWND{}, screen);
 }
