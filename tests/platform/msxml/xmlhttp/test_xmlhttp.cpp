@@ -129,7 +129,8 @@ TEST(XMLHTTP, AHeaderSetTwiceGoesOutOnceAndNotIntoTheNextRequest) {
     http.setRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("text/plain"));
     http.setRequestHeader(QStringLiteral("content-type"), QStringLiteral("text/plain"));
     http.send("abc");
-    EXPECT_EQ(FakeServices::header(echoOf(http), QStringLiteral("Content-Type")), QStringLiteral("text/plain"));
+    EXPECT_EQ(FakeServices::header(echoOf(http), QStringLiteral("Content-Type")),
+              QStringLiteral("text/plain"));
     http.open(QStringLiteral("GET"), fake.base() + QStringLiteral("/echo/2"));
     http.send();
     EXPECT_EQ(FakeServices::header(echoOf(http), QStringLiteral("X-One")), QString());
