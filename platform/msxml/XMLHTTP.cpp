@@ -3,8 +3,8 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/text/CodePage.h"
 
-#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -36,6 +36,31 @@ struct XMLHTTP::Transfer {
     QByteArray statusLine;   // "HTTP/1.1 200 OK"
     QList<QByteArray> lines; // the reply's header lines
     long status = 0;
+
+    // The idle limit: the time of the last byte that moved either way.
+    std::chrono::steady_clock::time_point lastActivity;
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
+    std::chrono::milliseconds idleLimit{0};
+    bool idleTimedOut = false;
+
+    // libcurl calls this often while a transfer runs, and at least once a
+    // second while nothing moves.
+    static int onProgress(void* self, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+        auto* t = static_cast<Transfer*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (down != t->lastDown || up != t->lastUp) {
+            t->lastDown = down;
+            t->lastUp = up;
+            t->lastActivity = now;
+            return 0;
+        }
+        if (now - t->lastActivity > t->idleLimit) {
+            t->idleTimedOut = true;
+            return 1;
+        }
+        return 0;
+    }
 
     static size_t onData(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
@@ -155,10 +180,15 @@ void XMLHTTP::send(const QByteArray& body) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
-    // No byte for the idle time ends the transfer.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(std::max<std::int64_t>(1, (timeouts_.idle.count() + 999) / 1000)));
+    // No byte moving for the idle time ends the transfer.
+    t.idleLimit = timeouts_.idle;
+    t.idleTimedOut = false;
+    t.lastDown = 0;
+    t.lastUp = 0;
+    t.lastActivity = std::chrono::steady_clock::now();
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onData);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -213,8 +243,10 @@ void XMLHTTP::send(const QByteArray& body) {
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     t.body.clear();
     if (rc != CURLE_OK) {
-        const QString reason =
-            errorText[0] != '\0' ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString reason = t.idleTimedOut
+                                   ? QStringLiteral("no data for %1 ms").arg(timeouts_.idle.count())
+                               : errorText[0] != '\0' ? QString::fromUtf8(errorText)
+                                                      : QString::fromUtf8(curl_easy_strerror(rc));
         t.response.clear();
         throw RuntimeError(TransferFailed, QStringLiteral("The request failed: %1").arg(reason),
                            QStringLiteral("XMLHTTP"));
