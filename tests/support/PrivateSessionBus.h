@@ -4,8 +4,12 @@
 // tests running in parallel never share the upload server's name. Needs
 // Qt6::DBus; the bus address is put into the environment, where QtDBus and
 // every program the test starts find it.
+#include "platform/com/LocalServer.h"
+
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QProcess>
+#include <QSignalSpy>
 #include <memory>
 
 class PrivateSessionBus {
@@ -28,6 +32,15 @@ public:
             daemon_->kill();
             daemon_->waitForFinished();
         }
+    }
+
+    // Waits until the upload server has given up its name (it ends once its
+    // last object is released and no job of it runs).
+    static bool waitForServerExit(int timeoutMs) {
+        QDBusServiceWatcher watcher(QStringLiteral("com.korvanti.ZembraCom"), QDBusConnection::sessionBus(),
+                                    QDBusServiceWatcher::WatchForUnregistration);
+        QSignalSpy spy(&watcher, &QDBusServiceWatcher::serviceUnregistered);
+        return !platform::com::localServerRunning() || spy.wait(timeoutMs);
     }
 
 private:

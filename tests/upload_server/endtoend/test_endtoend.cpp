@@ -78,13 +78,7 @@ protected:
         return f;
     }
 
-    // The server ends once its last object is released and no job of it runs.
-    static bool waitForServerExit() {
-        QDBusServiceWatcher watcher(Service, QDBusConnection::sessionBus(),
-                                    QDBusServiceWatcher::WatchForUnregistration);
-        QSignalSpy spy(&watcher, &QDBusServiceWatcher::serviceUnregistered);
-        return !platform::com::localServerRunning() || spy.wait(30000);
-    }
+    static bool waitForServerExit() { return PrivateSessionBus::waitForServerExit(30000); }
 
     static inline PrivateSessionBus* bus_ = nullptr;
     uint serverPid_ = 0;

@@ -100,13 +100,7 @@ protected:
         return true;
     }
 
-    // Waits until the server has given up its name.
-    static bool waitForServerExit() {
-        QDBusServiceWatcher watcher(Service, QDBusConnection::sessionBus(),
-                                    QDBusServiceWatcher::WatchForUnregistration);
-        QSignalSpy spy(&watcher, &QDBusServiceWatcher::serviceUnregistered);
-        return !platform::com::localServerRunning() || spy.wait(10000);
-    }
+    static bool waitForServerExit() { return PrivateSessionBus::waitForServerExit(10000); }
 
     static QVariantList dropboxArgs(const QVariant& size = 800) {
         return {QStringLiteral("token"), QStringLiteral("secret"), QStringLiteral("/p/a.jpg\t/p/b.jpg"), size,
