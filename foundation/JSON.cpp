@@ -3,6 +3,7 @@
 #include "foundation/cStringBuilder.h"
 #include "platform/text/HexDigit.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -197,7 +198,7 @@ private:
     // not followed by ":" ends there.
     QString readKey() {
         skip();
-        QString key;
+        QVarLengthArray<char16_t, 64> key;
         bool inDouble = false;
         bool inSingle = false;
         while (i_ < n_) {
@@ -209,14 +210,14 @@ private:
                 if (!flag) {
                     skip();
                     if (at(i_) != u':') {
-                        return key;
+                        return intern(key);
                     }
                 }
                 continue;
             }
             if (c == u':' && !inDouble && !inSingle) {
                 ++i_;
-                return key;
+                return intern(key);
             }
             if (c != u'\r' && c != u'\n' && c != u'\t' && c != u' ') {
                 // Take the run of ordinary characters at once.
@@ -229,13 +230,24 @@ private:
                     }
                     ++end;
                 }
-                key.append(QStringView(s_ + i_, end - i_));
+                key.append(s_ + i_, end - i_);
                 i_ = end;
                 continue;
             }
             ++i_;
         }
-        return key;
+        return intern(key);
+    }
+
+    // Replies repeat the same few member names thousands of times: each name
+    // is made once and shared by every dictionary that uses it.
+    QString intern(const QVarLengthArray<char16_t, 64>& key) {
+        const QStringView view(key.constData(), key.size());
+        QString& slot = names_[qHash(view) % std::size(names_)];
+        if (slot != view) {
+            slot = view.toString();
+        }
+        return slot;
     }
 
     static int hexDigit(char16_t c) { return platform::text::hexDigitValue(c); }
@@ -476,6 +488,7 @@ private:
     const char16_t* s_;
     qsizetype n_;
     qsizetype i_ = 0;
+    QString names_[256];
 };
 
 } // namespace
