@@ -6,6 +6,28 @@
 
 namespace SettingsDocument {
 
+const QList<QString>& allPaths() {
+    static const QList<QString> paths{Path::UploadSize,
+                                      Path::Skin,
+                                      Path::UploadPrompt,
+                                      Path::StartupPrompt,
+                                      Path::SkypePath,
+                                      Path::LifePicsMail,
+                                      Path::DropBoxUid,
+                                      Path::DropBoxToken,
+                                      Path::DropBoxTokenSecret,
+                                      Path::SkydriveAccessToken,
+                                      Path::SkydriveAuthenticationToken,
+                                      Path::SkydriveRefreshToken,
+                                      Path::FacebookAccessToken,
+                                      Path::FacebookID,
+                                      Path::FlickrAccessToken,
+                                      Path::GoogleAccessToken,
+                                      Path::GoogleRefreshToken,
+                                      Path::GoogleID};
+    return paths;
+}
+
 bool isProtected(const QString& path) {
     static const QList<QString> tokens{Path::DropBoxToken,         Path::DropBoxTokenSecret,
                                        Path::SkydriveAccessToken,  Path::SkydriveAuthenticationToken,

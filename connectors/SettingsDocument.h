@@ -34,6 +34,9 @@ inline const QString GoogleRefreshToken = QStringLiteral("//Settings//Google//Re
 inline const QString GoogleID = QStringLiteral("//Settings//Google//GoogleID");
 } // namespace Path
 
+// Every element path of the document, in document order.
+[[nodiscard]] const QList<QString>& allPaths();
+
 // True for the elements that hold tokens, which are stored sealed.
 [[nodiscard]] bool isProtected(const QString& path);
 

@@ -11,33 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-const QList<QString>& allPaths() {
-    namespace Path = SettingsDocument::Path;
-    static const QList<QString> paths{Path::UploadSize,
-                                      Path::Skin,
-                                      Path::UploadPrompt,
-                                      Path::StartupPrompt,
-                                      Path::SkypePath,
-                                      Path::LifePicsMail,
-                                      Path::DropBoxUid,
-                                      Path::DropBoxToken,
-                                      Path::DropBoxTokenSecret,
-                                      Path::SkydriveAccessToken,
-                                      Path::SkydriveAuthenticationToken,
-                                      Path::SkydriveRefreshToken,
-                                      Path::FacebookAccessToken,
-                                      Path::FacebookID,
-                                      Path::FlickrAccessToken,
-                                      Path::GoogleAccessToken,
-                                      Path::GoogleRefreshToken,
-                                      Path::GoogleID};
-    return paths;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/Settings.xml");
@@ -51,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Reads through the access rule; each element's text also as a stored token.
-    if (const auto values = SettingsDocument::read(file, allPaths())) {
+    if (const auto values = SettingsDocument::read(file, SettingsDocument::allPaths())) {
         for (const QString& value : *values) {
             (void)modMain::UnprotectSetting(value);
         }
@@ -64,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)SettingsDocument::write(file, changes);
         } catch (const std::exception&) {
         }
-        (void)SettingsDocument::read(file, allPaths());
+        (void)SettingsDocument::read(file, SettingsDocument::allPaths());
     }
 
     // The same bytes as an XML reply: selection, text, attributes and serialising.

@@ -29,24 +29,7 @@ protected:
 };
 
 TEST_F(SettingsDocumentTest, ShippedDocumentHoldsEveryElementWithValuesOfTheirForm) {
-    const QList<QString> all{Path::UploadSize,
-                             Path::Skin,
-                             Path::UploadPrompt,
-                             Path::StartupPrompt,
-                             Path::SkypePath,
-                             Path::LifePicsMail,
-                             Path::DropBoxUid,
-                             Path::DropBoxToken,
-                             Path::DropBoxTokenSecret,
-                             Path::SkydriveAccessToken,
-                             Path::SkydriveAuthenticationToken,
-                             Path::SkydriveRefreshToken,
-                             Path::FacebookAccessToken,
-                             Path::FacebookID,
-                             Path::FlickrAccessToken,
-                             Path::GoogleAccessToken,
-                             Path::GoogleRefreshToken,
-                             Path::GoogleID};
+    const QList<QString>& all = SettingsDocument::allPaths();
     const auto values = SettingsDocument::read(file, all);
     ASSERT_TRUE(values);
     ASSERT_EQ(values->size(), all.size());
