@@ -2,8 +2,8 @@
 // against `djpeg -outfile /dev/null` on the same file, best of five runs
 // each. The load runs in a child process of its own so that its peak memory
 // (VmHWM) is not mixed with the making of the input.
-#include "foundation/cGDIpImage.h"
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpImage.h"
+#include "foundation/image/cGDIpToken.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

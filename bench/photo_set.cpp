@@ -2,8 +2,8 @@
 // set against LoadPicture_FileName of the same 100 files, and the bytes the
 // fingerprints read per photo (from /proc/self/io).
 #include "foundation/ProgramState.h"
-#include "foundation/cGDIpImage.h"
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpImage.h"
+#include "foundation/image/cGDIpToken.h"
 #include "shell/clsTray.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "foundation/modErrorHandler.h"
 
-#include "foundation/ModalGuard.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramVersion.h"
-#include "foundation/frmError.h"
+#include "foundation/windows/ModalGuard.h"
+#include "foundation/windows/frmError.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/shell/SystemInfo.h"
 #include "platform/text/CodePage.h"

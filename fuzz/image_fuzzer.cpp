@@ -2,8 +2,8 @@
 // cursor decoder, the 32-bit BMP decoder, metafile headers and Qt's decoders
 // behind the GDI+ stand-in. The decode limit is lowered so that every image
 // a header may claim stays well inside the fuzzer's memory limit.
-#include "foundation/cGDIpImage.h"
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpImage.h"
+#include "foundation/image/cGDIpToken.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "shell/clsTray.h"
 
 #include "foundation/ProgramState.h"
-#include "foundation/cGDIpImage.h"
+#include "foundation/image/cGDIpImage.h"
 #include "foundation/modMD5.h"
 #include "foundation/modMain.h"
 #include "platform/msxml/DOMDocument.h"

@@ -2,9 +2,9 @@
 
 #include "connectors/SettingsDocument.h"
 #include "foundation/ProgramState.h"
-#include "foundation/cGDIpToken.h"
-#include "foundation/frmSck.h"
+#include "foundation/image/cGDIpToken.h"
 #include "foundation/modBrowseDialog.h"
+#include "foundation/windows/frmSck.h"
 #include "platform/shell/PreviousInstance.h"
 #include "platform/shell/SpecialFolders.h"
 #include "platform/ui/MessageBox.h"

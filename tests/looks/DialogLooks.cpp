@@ -4,11 +4,11 @@
 #include "Looks.h"
 #include "button/qvButton.h"
 #include "foundation/ProgramState.h"
-#include "foundation/frmError.h"
-#include "foundation/frmInternetConnection.h"
-#include "foundation/frmMsgAutoClose.h"
-#include "foundation/frmMsgBox.h"
-#include "foundation/frmSck.h"
+#include "foundation/windows/frmError.h"
+#include "foundation/windows/frmInternetConnection.h"
+#include "foundation/windows/frmMsgAutoClose.h"
+#include "foundation/windows/frmMsgBox.h"
+#include "foundation/windows/frmSck.h"
 #include "platform/ui/ProgramEnd.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "ImageFixtures.h"
-#include "foundation/cGDIpImage.h"
-#include "foundation/cGDIpMultiImage.h"
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpImage.h"
+#include "foundation/image/cGDIpMultiImage.h"
+#include "foundation/image/cGDIpToken.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "support/QtPrinters.h"
 

@@ -2,7 +2,7 @@
 // the image token, as the program does when it ends without the tray menu's
 // exit: the exit must release both without touching freed memory.
 #include "foundation/ProgramState.h"
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpToken.h"
 #include "shell/clsTray.h"
 
 #include <QApplication>

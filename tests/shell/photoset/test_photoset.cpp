@@ -1,5 +1,5 @@
 #include "foundation/ProgramState.h"
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpToken.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/clsTray.h"

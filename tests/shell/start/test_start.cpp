@@ -1,6 +1,6 @@
 #include "foundation/ProgramState.h"
-#include "foundation/cGDIpToken.h"
-#include "foundation/frmSck.h"
+#include "foundation/image/cGDIpToken.h"
+#include "foundation/windows/frmSck.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
 #include "platform/ui/ProgramEnd.h"

@@ -1,4 +1,4 @@
-#include "foundation/frmMsgAutoClose.h"
+#include "foundation/windows/frmMsgAutoClose.h"
 
 #include "platform/ui/ModalShow.h"
 #include "platform/ui/TopMost.h"

@@ -1,7 +1,7 @@
-#include "foundation/cGDIpRenderer.h"
+#include "foundation/image/cGDIpRenderer.h"
 
-#include "foundation/cGDIpImage.h"
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpImage.h"
+#include "foundation/image/cGDIpToken.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 namespace gdip = platform::gdiplus;

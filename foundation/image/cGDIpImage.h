@@ -25,7 +25,7 @@
 //   3 JPEG                                             9 EXIF (never produced here)
 //   4 WMF or EMF (5 is never produced)                 10 cursor
 //   38 icon, 42 cursor: the icon entry shown is a PNG image.
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpToken.h"
 #include "platform/gdiplus/Gdi.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/gdiplus/OleStream.h"

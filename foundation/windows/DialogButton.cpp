@@ -1,4 +1,4 @@
-#include "foundation/DialogButton.h"
+#include "foundation/windows/DialogButton.h"
 
 #include "button/qvButton.h"
 #include "platform/ui/DialogStyle.h"

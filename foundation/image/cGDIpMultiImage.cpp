@@ -1,4 +1,4 @@
-#include "foundation/cGDIpMultiImage.h"
+#include "foundation/image/cGDIpMultiImage.h"
 
 #include "platform/gdiplus/GdiPlus.h"
 

@@ -1,6 +1,6 @@
 // The artwork of frmSck: the busy strip and one splash picture per skin,
 // drawn in code so they stay sharp and need no files.
-#include "foundation/frmSck.h"
+#include "foundation/windows/frmSck.h"
 #include "platform/ui/Twips.h"
 
 #include <QLinearGradient>

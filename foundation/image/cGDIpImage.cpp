@@ -1,8 +1,8 @@
 // cGDIpImage: the public face, the state and the load sequence. The
 // decoders the load sequence calls are in cGDIpImageDecoders.cpp.
-#include "foundation/cGDIpImage.h"
+#include "foundation/image/cGDIpImage.h"
 
-#include "foundation/cGDIpMultiImage.h"
+#include "foundation/image/cGDIpMultiImage.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 #include <QFile>

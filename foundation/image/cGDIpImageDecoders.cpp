@@ -2,9 +2,9 @@
 // BMP files with alpha, metafiles, and the copy of an image into memory of
 // its own. Every read of a header, table, row or mask is checked against the
 // data first; a decoder meeting data that run short fails.
-#include "foundation/cGDIpImage.h"
-#include "foundation/cGDIpMultiImage.h"
-#include "foundation/cGDIpRenderer.h"
+#include "foundation/image/cGDIpImage.h"
+#include "foundation/image/cGDIpMultiImage.h"
+#include "foundation/image/cGDIpRenderer.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 #include <cmath>

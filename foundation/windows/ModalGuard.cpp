@@ -1,4 +1,4 @@
-#include "foundation/ModalGuard.h"
+#include "foundation/windows/ModalGuard.h"
 
 #include "foundation/ProgramState.h"
 #include "platform/ui/ModalShow.h"

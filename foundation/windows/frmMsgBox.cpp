@@ -1,7 +1,7 @@
-#include "foundation/frmMsgBox.h"
+#include "foundation/windows/frmMsgBox.h"
 
 #include "button/qvButton.h"
-#include "foundation/DragForm.h"
+#include "foundation/windows/DragForm.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WorkArea.h"
 

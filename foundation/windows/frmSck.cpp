@@ -1,4 +1,4 @@
-#include "foundation/frmSck.h"
+#include "foundation/windows/frmSck.h"
 
 #include "foundation/ProgramState.h"
 #include "foundation/ProgramVersion.h"

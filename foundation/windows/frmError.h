@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/DialogButton.h"
+#include "foundation/windows/DialogButton.h"
 #include "platform/ui/DialogStyle.h"
 #include "platform/ui/FormInstance.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/cGDIpToken.h"
+#include "foundation/image/cGDIpToken.h"
 
 #include "platform/gdiplus/GdiPlus.h"
 

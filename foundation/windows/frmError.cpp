@@ -1,7 +1,7 @@
-#include "foundation/frmError.h"
+#include "foundation/windows/frmError.h"
 
 #include "button/qvButton.h"
-#include "foundation/DragForm.h"
+#include "foundation/windows/DragForm.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WorkArea.h"

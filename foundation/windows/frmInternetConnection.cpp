@@ -1,7 +1,7 @@
-#include "foundation/frmInternetConnection.h"
+#include "foundation/windows/frmInternetConnection.h"
 
 #include "button/qvButton.h"
-#include "foundation/DragForm.h"
+#include "foundation/windows/DragForm.h"
 #include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WorkArea.h"

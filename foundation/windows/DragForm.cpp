@@ -1,4 +1,4 @@
-#include "foundation/DragForm.h"
+#include "foundation/windows/DragForm.h"
 
 #include <QWidget>
 #include <QWindow>
