@@ -42,7 +42,8 @@ QString XmlEscape(const QString& strText) {
     return s;
 }
 
-QString URLEncode(const QString& strText) {
+namespace {
+QString percentEncode(const QString& strText, bool keepTilde) {
     if (strText.size() > kMaxShortText) {
         throw platform::RuntimeError(platform::errors::Overflow, QStringLiteral("Overflow"));
     }
@@ -53,7 +54,7 @@ QString URLEncode(const QString& strText) {
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' ||
-            b == '-' || b == '_') {
+            b == '-' || b == '_' || (keepTilde && b == '~')) {
             out += QLatin1Char(static_cast<char>(b));
         } else {
             out += QLatin1Char('%');
@@ -62,6 +63,15 @@ QString URLEncode(const QString& strText) {
         }
     }
     return out;
+}
+} // namespace
+
+QString URLEncode(const QString& strText) {
+    return percentEncode(strText, false);
+}
+
+QString OAuthEncode(const QString& strText) {
+    return percentEncode(strText, true);
 }
 
 QString URLDecode(const QString& strText) {

@@ -23,6 +23,11 @@ namespace modMain {
 // than 32767 characters raises error 6 (overflow).
 [[nodiscard]] QString URLEncode(const QString& strText);
 
+// The percent-encoding of OAuth 1.0 signature texts and parameters: as
+// URLEncode, but "~" stays as it is, so a conforming server computes the
+// same signature base string.
+[[nodiscard]] QString OAuthEncode(const QString& strText);
+
 // Turns "+" into a blank and "%XX" into its byte; the bytes are read as UTF-8.
 // Bad escapes, bytes that are not UTF-8, or a text longer than 32767
 // characters give empty text.

@@ -64,6 +64,17 @@ TEST(URLEncode, EncodesEveryByteButTheUnreservedFew) {
     }
 }
 
+TEST(OAuthEncode, KeepsTheTildeAndEncodesTheRestAsUrlEncode) {
+    const TextCase cases[] = {
+        {u"x~y", u"x~y"},
+        {u" ~.-_&=?%+#/", u"%20~.-_%26%3D%3F%25%2B%23%2F"},
+        {u"\u00e9", u"%C3%A9"},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(modMain::OAuthEncode(q(c.input)), q(c.expected)) << q(c.input).toStdString();
+    }
+}
+
 TEST(URLEncode, OverlongTextRaisesOverflow) {
     EXPECT_NO_THROW((void)modMain::URLEncode(QString(32767, u'a')));
     try {
