@@ -1,7 +1,7 @@
 #include "connectors/auth/frmAuthorize.h"
 
-#include "connectors/auth/BrowserHandOff.h"
 #include "foundation/modApiDeclaration.h"
+#include "platform/ui/MousePointer.h"
 
 namespace connectors {
 
@@ -19,7 +19,7 @@ frmAuthorize::frmAuthorize()
 
 void frmAuthorize::showEvent(QShowEvent* event) {
     // The connector showed the hourglass while it asked for the request token.
-    ShowDefaultPointer();
+    platform::ui::setMousePointer(platform::ui::MousePointer::Arrow);
     TwoStepWindow::showEvent(event);
 }
 

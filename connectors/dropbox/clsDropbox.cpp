@@ -15,6 +15,7 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/msxml/XMLHTTP.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MousePointer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -126,12 +127,12 @@ clsDropbox::Reply clsDropbox::signedRequest(const QString& method, const QString
 
 std::int16_t clsDropbox::CreateAccount() {
     const BusyWindowCloser closer;
-    ShowBusyPointer();
+    platform::ui::setMousePointer(platform::ui::MousePointer::Hourglass);
     if (GetRequestTokenAndAuthorize()) {
         GetAuthDBUserInfoFromDB();
         return 1;
     }
-    ShowDefaultPointer();
+    platform::ui::setMousePointer(platform::ui::MousePointer::Default);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/msxml/XMLHTTP.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
+#include "platform/ui/MousePointer.h"
 
 #include <QCoreApplication>
 #include <exception>
@@ -91,7 +92,7 @@ template <typename Window> void clsFlickr::showTwoStepWindow() {
 
 bool clsFlickr::CreateFlickrAccount() {
     const BusyWindowCloser closer;
-    ShowBusyPointer();
+    platform::ui::setMousePointer(platform::ui::MousePointer::Hourglass);
     if (GetFrob() && GetFlickrToken()) {
         try {
             // A token that could not be stored is no link: the next use asks again.
@@ -103,7 +104,7 @@ bool clsFlickr::CreateFlickrAccount() {
             return false;
         }
     }
-    ShowDefaultPointer();
+    platform::ui::setMousePointer(platform::ui::MousePointer::Default);
     return false;
 }
 
@@ -138,7 +139,7 @@ bool clsFlickr::GetFrob() {
                 QStringLiteral("&api_sig=") +
                 apiSig(QStringLiteral("api_key") + apiKey_ + QStringLiteral("frob") + frob_ +
                        QStringLiteral("permswrite"));
-    ShowDefaultPointer();
+    platform::ui::setMousePointer(platform::ui::MousePointer::Default);
 
     showTwoStepWindow<frmAuthorize>();
     if (!OK()) {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "button/qvButton.h"
-#include "connectors/auth/BrowserHandOff.h"
 #include "connectors/auth/TwoStepWindow.h"
 #include "fakes/FakeConnectors.h"
 #include "foundation/ProgramState.h"
 #include "foundation/windows/frmSck.h"
+#include "platform/shell/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/ProgramEnd.h"
 #include "support/QtPrinters.h"
 #include "support/TempProgramFolder.h"
@@ -94,18 +95,20 @@ protected:
             return platform::ui::MsgBoxResult::OK;
         });
         platform::ui::setModalPresenter([this](QWidget* w) { present(w); });
-        connectors::setBrowserOpener([this](const QString& address) {
-            opened.push_back(address);
-            return shellAnswer;
-        });
+        platform::shell::setShellRecorder(
+            [this](const QString& verb, const QString& target, const QStringList&) {
+                EXPECT_EQ(verb, QStringLiteral("open"));
+                opened.push_back(target);
+                return shellAnswer;
+            });
     }
 
     void TearDown() override {
         platform::ui::setModalPresenter({});
         platform::ui::setMessageBoxPresenter({});
         platform::ui::setEndHandler({});
-        connectors::setBrowserOpener({});
-        connectors::ShowDefaultPointer();
+        platform::shell::setShellRecorder({});
+        platform::ui::setMousePointer(platform::ui::MousePointer::Default);
         frmSck::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(script.empty()) << script.size() << " expected windows never came";

@@ -1,5 +1,6 @@
 #include "connectors/ConnectorsFixture.h"
 #include "connectors/auth/AuthorizeCaller.h"
+#include "connectors/auth/BrowserHandOff.h"
 #include "connectors/auth/frmAuthorize.h"
 #include "connectors/auth/frmCompleteAuthorization.h"
 #include "foundation/windows/ModalGuard.h"
@@ -165,19 +166,21 @@ TEST_F(TwoStepWindowsTest, LoadingCentresTakesTheIconAndGivesBackTheArrow) {
 
     const frmAuthorize& a = frmAuthorize::Get();
     EXPECT_EQ(a.x(), platform::ui::TwipsToPixelsX((15360 - platform::ui::WidthTwips(&a)) / 2));
-    connectors::ShowBusyPointer();
+    platform::ui::setMousePointer(platform::ui::MousePointer::Hourglass);
     (void)showAndAnswer<frmAuthorize>(Answer::Cancel, false);
-    EXPECT_FALSE(connectors::BusyPointerShown()) << "the window gives back the arrow";
+    EXPECT_EQ(platform::ui::mousePointer(), platform::ui::MousePointer::Arrow)
+        << "the window gives back the arrow";
+    platform::ui::setMousePointer(platform::ui::MousePointer::Default);
 }
 
 TEST(BrowserHandOff, OnlyWebAddressesReachTheBrowser) {
     std::vector<QString> opened;
-    connectors::setBrowserOpener([&](const QString& a) {
-        opened.push_back(a);
+    platform::shell::setShellRecorder([&](const QString&, const QString& target, const QStringList&) {
+        opened.push_back(target);
         return 42;
     });
     for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x",
-                                "example.com", "", "http://", "-xdg-open https://x"}) {
+                                "example.com", "", "http://", "-xdg-open https://x", "/tmp"}) {
         EXPECT_EQ(connectors::OpenInBrowser(QString::fromLatin1(refused)), 0) << refused;
     }
     EXPECT_TRUE(opened.empty());
@@ -186,7 +189,7 @@ TEST(BrowserHandOff, OnlyWebAddressesReachTheBrowser) {
               42);
     EXPECT_EQ(connectors::OpenInBrowser(QStringLiteral("HTTP://127.0.0.1:8080/services/auth/?frob=1")), 42);
     EXPECT_EQ(opened.size(), 2u);
-    connectors::setBrowserOpener({});
+    platform::shell::setShellRecorder({});
 }
 
 } // namespace

@@ -313,7 +313,7 @@ TEST_F(DropboxTest, FailureTable) {
         EXPECT_EQ(settingsBytes(), storedBefore) << "the stored link is untouched";
         EXPECT_FALSE(frmSck::IsLoaded());
         EXPECT_FALSE(ProgramState.blnModalOpen);
-        EXPECT_FALSE(connectors::BusyPointerShown());
+        EXPECT_EQ(platform::ui::mousePointer(), platform::ui::MousePointer::Default);
     }
     expectNoProblems();
 }

@@ -201,7 +201,7 @@ TEST_F(FlickrTest, FailureTable) {
         EXPECT_EQ(flickr.GetFlickrUserAuthCode(), QStringLiteral("72157old-token"));
         EXPECT_FALSE(frmSck::IsLoaded());
         EXPECT_FALSE(ProgramState.blnModalOpen);
-        EXPECT_FALSE(connectors::BusyPointerShown());
+        EXPECT_EQ(platform::ui::mousePointer(), platform::ui::MousePointer::Default);
     }
     expectNoProblems();
 }
