@@ -27,7 +27,7 @@ The test drives the server through /_control/... requests (not logged):
   /_control/fault?route=KEY&kind=KIND[&count=N]  the next N (default 1; -1:
       every) requests of the route fail: kind "401" (401 with a JSON body),
       "close" (read the request, drop the connection), "garbage" (200 with a
-      body that is neither XML nor JSON), "fail" (Flickr stat="fail").
+      body that is neither XML nor JSON), "fail" (Flickr stat="fail"), or a reply of the table FAULT_REPLIES below.
       KEY is the route's path, or "flickr:" + a REST method name.
   /_control/revoke?service=dropbox|flickr   revokes every token issued so far
   /_control/seed?service=dropbox|flickr     issues an already authorized token
@@ -420,6 +420,11 @@ FAULT_REPLIES = {
     "appurl_number": lambda: json_reply(200, {"uid": 1, "public_app_url": 5}),
     "appurl_empty": lambda: json_reply(200, {"uid": 1, "public_app_url": ""}),
     "json_array": lambda: json_reply(200, [{"public_app_url": "https://www.dropbox.com/home"}]),
+    # A token reply of another shape: the token deeper down, the status not
+    # the only attribute, the user's attributes under other names.
+    "token_deep": lambda: xml_reply('<rsp stat="ok" version="2">\n<auth>\n\t<perms>write</perms>\n'
+                                    '\t<inner><token>72157deep-token</token></inner>\n'
+                                    '\t<user id="9@N01" login="Second" name="Third Name" />\n</auth>\n</rsp>'),
     "500": lambda: Reply(500, "<html><body>Internal Server Error</body></html>", "text/html"),
 }
 

@@ -206,6 +206,30 @@ TEST_F(FlickrTest, FailureTable) {
     expectNoProblems();
 }
 
+TEST_F(FlickrTest, TokenIsFoundByNameAndTheUserByAttributePosition) {
+    fake.fault(QStringLiteral("flickr:flickr.auth.getToken"), QStringLiteral("token_deep"));
+    clsFlickr flickr;
+    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
+              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    EXPECT_TRUE(flickr.CreateFlickrAccount());
+    EXPECT_EQ(flickr.GetFlickrUserAuthCode(), QStringLiteral("72157deep-token"));
+    EXPECT_EQ(flickr.userName(), QStringLiteral("Second"));
+    EXPECT_EQ(flickr.fullName(), QStringLiteral("Third Name"));
+}
+
+TEST_F(FlickrTest, RevokedStoredTokenIsRefusedAndAuthorizedAgain) {
+    storeToken(fake.control(QStringLiteral("seed?service=flickr")).value(QStringLiteral("token")).toString());
+    clsFlickr flickr;
+    ASSERT_TRUE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
+    fake.control(QStringLiteral("revoke?service=flickr"));
+    EXPECT_FALSE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
+    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
+              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    EXPECT_TRUE(flickr.CreateFlickrAccount());
+    EXPECT_TRUE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
+    expectNoProblems();
+}
+
 TEST_F(FlickrTest, ADocumentThatDoesNotLoadGivesNoTokenAndStoresNothing) {
     QFile::remove(ProgramState.strSettingsFile);
     clsFlickr flickr;
