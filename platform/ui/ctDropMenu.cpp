@@ -12,7 +12,7 @@ namespace platform::ui {
 namespace {
 
 // Width of the picture column, in pixels from the menu's left edge.
-constexpr int PictureColumnWidth = 28;
+constexpr int PictureColumnWidth = 33;
 
 QString css(const QColor& c) {
     return c.name(QColor::HexRgb);
@@ -79,7 +79,7 @@ void ctDropMenu::applyLook() {
     setStyleSheet(
         QStringLiteral("QMenu { background: transparent; border: 1px solid %1; padding: 3px 0px; }"
                        "QMenu::item { color: %2; background: transparent; border: 1px solid "
-                       "transparent; padding: 5px 28px 5px 34px; margin: 0px 2px; }"
+                       "transparent; padding: 5px 28px 5px 12px; margin: 0px 2px; }"
                        "QMenu::item:selected { background: %3; border: 1px solid %4; color: %2; }"
                        "QMenu::item:disabled { color: %4; }"
                        "QMenu::icon { left: 8px; }"
