@@ -1,11 +1,14 @@
+#include "FakeStatusNotifierWatcher.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/ui/ModalShow.h"
 #include "platform/ui/ctDropMenu.h"
 #include "platform/ui/ctImage.h"
 #include "platform/ui/ctTray.h"
+#include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QDBusMessage>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
@@ -13,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -160,10 +164,15 @@ TEST(ctDropMenu, ItemsFromOneWithPicturesAndItemClickAfterClosing) {
 
 // The real XEmbed tray: Xvfb with trayer, the icon shown by a probe program
 // and clicked with xdotool, also while the probe runs a modal window.
-class XEmbedTray : public ::testing::Test {
+class DesktopTray : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Starts Xvfb and, for the XEmbed tray, trayer; then the probe, whose
+    // icon's window (0 on a StatusNotifierItem tray) lands in window_.
+    void startDesktop(bool withTrayer) {
         for (const char* tool : {"Xvfb", "trayer", "xdotool"}) {
+            if (!withTrayer && std::strcmp(tool, "Xvfb") != 0) {
+                continue; // a StatusNotifierItem tray needs only a display
+            }
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
                 GTEST_SKIP() << tool << " is not installed";
             }
@@ -178,9 +187,25 @@ protected:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("DISPLAY"), display_);
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // No StatusNotifierItem host is on this bus: Qt uses the XEmbed tray.
-        env_.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (withTrayer) {
+            // No StatusNotifierItem host on any bus: Qt uses the XEmbed tray.
+            env_.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        } else {
+            ASSERT_TRUE(bus_.start()) << "no private session bus";
+            env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                        QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
+            ASSERT_TRUE(watcher_.start());
+        }
+        if (withTrayer) {
+            startTrayer();
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        startProbe();
+    }
 
+    void startTrayer() {
         trayer_.setProcessEnvironment(env_);
         trayer_.start(QStringLiteral("trayer"),
                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
@@ -188,7 +213,9 @@ protected:
                        QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--heighttype"),
                        QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
         ASSERT_TRUE(trayer_.waitForStarted());
+    }
 
+    void startProbe() {
         probe_.setProcessEnvironment(env_);
         probe_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe_.start(QStringLiteral(TRAY_PROBE), {});
@@ -197,7 +224,6 @@ protected:
         ASSERT_TRUE(waitLine(probe_, line));
         ASSERT_TRUE(line.startsWith(QStringLiteral("window "))) << line.toStdString();
         window_ = line.mid(7).trimmed();
-        ASSERT_NE(window_, QStringLiteral("0")) << "the icon's window was not found";
     }
 
     void TearDown() override {
@@ -219,11 +245,11 @@ protected:
         }
     }
 
+    // Waits for the next line in the event loop, which also answers the
+    // probe's calls to the watcher meanwhile.
     static bool waitLine(QProcess& p, QString& line) {
-        while (!p.canReadLine()) {
-            if (!p.waitForReadyRead(15000)) {
-                return false;
-            }
+        if (!QTest::qWaitFor([&] { return p.canReadLine(); }, 15000)) {
+            return false;
         }
         line = QString::fromUtf8(p.readLine()).trimmed();
         return true;
@@ -251,9 +277,21 @@ protected:
         return out;
     }
 
+    PrivateSessionBus bus_;
+    FakeStatusNotifierWatcher watcher_;
     QProcess xvfb_, trayer_, probe_;
     QProcessEnvironment env_;
     QString display_, window_;
+};
+
+class XEmbedTray : public DesktopTray {
+protected:
+    void SetUp() override {
+        startDesktop(true);
+        if (!IsSkipped() && !HasFatalFailure()) {
+            ASSERT_NE(window_, QStringLiteral("0")) << "the icon's window was not found";
+        }
+    }
 };
 
 TEST_F(XEmbedTray, ClicksAndDoubleClicksOfEachButton) {
@@ -278,4 +316,46 @@ TEST_F(XEmbedTray, ClicksArriveWhileAModalWindowRuns) {
     EXPECT_EQ(lines(1), QStringList{QStringLiteral("modal-closed")});
     click(1);
     EXPECT_EQ(lines(1), QStringList{QStringLiteral("click 1")});
+}
+
+// A StatusNotifierItem tray: the probe's icon registers with the watcher on
+// a private bus, and the test activates it as a tray host would.
+class StatusNotifierTray : public DesktopTray {
+protected:
+    void SetUp() override {
+        startDesktop(false);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        EXPECT_EQ(window_, QStringLiteral("0")); // no X window of its own
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher_.items().isEmpty(); }, 10000));
+        item_ = watcher_.items().front();
+    }
+
+    // Calls the host's method on the item (Activate, ContextMenu, SecondaryActivate)
+    // without waiting for its answer, as a host does.
+    void call(const char* method) {
+        QDBusMessage m = QDBusMessage::createMethodCall(item_, QStringLiteral("/StatusNotifierItem"),
+                                                        QStringLiteral("org.kde.StatusNotifierItem"),
+                                                        QString::fromLatin1(method));
+        m.setArguments({10, 10});
+        ASSERT_TRUE(QDBusConnection::sessionBus().send(m));
+    }
+
+    QString item_;
+};
+
+TEST_F(StatusNotifierTray, ActivationsBecomeClicksAndTwoMakeADoubleClick) {
+    call("Activate");
+    call("Activate");
+    EXPECT_EQ(lines(2), (QStringList{QStringLiteral("click 1"), QStringLiteral("dblclick 1")}));
+    call("ContextMenu");
+    EXPECT_EQ(lines(1), QStringList{QStringLiteral("click 2")});
+    call("SecondaryActivate");
+    EXPECT_EQ(lines(1), QStringList{QStringLiteral("click 4")});
+    probe_.write("modal\n");
+    EXPECT_EQ(lines(1), QStringList{QStringLiteral("modal-open")});
+    call("ContextMenu");
+    call("ContextMenu");
+    EXPECT_EQ(lines(2), (QStringList{QStringLiteral("click 2"), QStringLiteral("dblclick 2")}));
 }
