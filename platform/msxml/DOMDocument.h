@@ -58,8 +58,13 @@ public:
     DOMDocument(const DOMDocument&) = delete;
     DOMDocument& operator=(const DOMDocument&) = delete;
 
+    // The largest file load() reads: the documents read from disk (the
+    // settings document, the attributions file) are far smaller.
+    static constexpr qint64 kMaxDocumentBytes = 32 * 1024 * 1024;
+
     // Loads the whole file; false (and an empty document) when the file is
-    // missing, unreadable or not well-formed.
+    // missing, unreadable, not a regular file (a FIFO, a device, a folder),
+    // larger than kMaxDocumentBytes or not well-formed.
     bool load(const QString& path);
     bool loadXML(const QString& xml);
 

@@ -118,6 +118,24 @@ TEST_F(SettingsDocumentTest, BadDocumentsAndMissingElementsWriteNothing) {
     EXPECT_EQ(readAll(lacking), partial) << "no element is ever added";
 }
 
+// A document with about 100,000 elements nested inside a value that is read
+// at every start: the value reads, and a write replaces the deep content.
+TEST_F(SettingsDocumentTest, DeeplyNestedValueReadsAndIsReplaced) {
+    constexpr int kDepth = 100000;
+    QByteArray doc = readAll(file);
+    ASSERT_TRUE(doc.contains("<Skin>0</Skin>"));
+    doc.replace("<Skin>0</Skin>", "<Skin>" + QByteArray("<x>").repeated(kDepth) + "4" +
+                                      QByteArray("</x>").repeated(kDepth) + "</Skin>");
+    tmp.writeFile(file.mid(tmp.root().size() + 1), doc);
+
+    const auto values = SettingsDocument::read(file, SettingsDocument::allPaths());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->value(Path::Skin), u"4"_qs);
+    ASSERT_EQ(SettingsDocument::write(file, {{Path::Skin, u"2"_qs}}), WriteResult::Written);
+    EXPECT_TRUE(readAll(file).contains("<Skin>2</Skin>"));
+    EXPECT_EQ(SettingsDocument::readValue(file, Path::Skin), u"2"_qs);
+}
+
 TEST(ProtectedSetting, MarkerFormAndFailures) {
     EXPECT_EQ(modMain::ProtectSetting(QString()), QString());
     const QString stored = modMain::ProtectSetting(u"abc"_qs);
