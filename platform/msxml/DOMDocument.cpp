@@ -273,10 +273,14 @@ QString DOMDocument::xml() const {
     return QString::fromStdString(serialize(data_->doc));
 }
 
-bool DOMDocument::save(const QString& path) const {
+bool DOMDocument::save(const QString& path, std::optional<QFileDevice::Permissions> permissions) const {
     const std::string bytes = serialize(data_->doc);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (permissions && !file.setPermissions(*permissions)) {
+        file.cancelWriting();
         return false;
     }
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {

@@ -10,6 +10,12 @@ using platform::msxml::DOMDocument;
 
 namespace {
 
+// The file's permission bits as the system keeps them.
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777u) : ~0u;
+}
+
 const QByteArray kDoc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         "<!-- user settings -->\n"
                         "<Settings>\n"
@@ -80,6 +86,30 @@ TEST(DOMDocument, FailedSaveLeavesTheOldFile) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), kDoc);
+}
+
+// The atomic save writes a new file: it must not fall back to the default
+// mode, and it takes the mode asked for before any content is in it.
+TEST(DOMDocument, SaveKeepsTheModeOrTakesTheGivenPermissions) {
+    TempProgramFolder tmp;
+    const QString path = tmp.writeFile(u"s.xml"_qs, kDoc);
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly));
+    DOMDocument doc;
+    ASSERT_TRUE(doc.load(path));
+    ASSERT_TRUE(doc.save(path));
+    EXPECT_EQ(modeOf(path), 0600) << "an owner-only file stays so";
+
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(doc.save(path, ownerOnly));
+    EXPECT_EQ(modeOf(path), 0600);
+
+    const QString fresh = tmp.root() + u"/fresh.xml"_qs;
+    ASSERT_TRUE(doc.save(fresh, ownerOnly));
+    EXPECT_EQ(modeOf(fresh), 0600);
+    DOMDocument again;
+    ASSERT_TRUE(again.load(fresh));
+    EXPECT_EQ(again.xml(), doc.xml());
 }
 
 // A settings document whose UploadSize holds its value 100,000 elements deep
