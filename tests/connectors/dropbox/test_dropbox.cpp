@@ -1,6 +1,7 @@
 #include "connectors/ConnectorsFixture.h"
 #include "connectors/ProtectedSetting.h"
 #include "connectors/SettingsDocument.h"
+#include "connectors/dropbox/DropboxReplies.h"
 #include "connectors/dropbox/clsDropbox.h"
 #include "foundation/JSON.h"
 #include "foundation/modMessages.h"
@@ -354,6 +355,52 @@ TEST_F(DropboxTest, NoncesAreInRangeAndDistinct) {
         seen.insert(n);
     }
     EXPECT_GT(seen.size(), 1990);
+}
+
+} // namespace
+
+namespace {
+namespace Replies = connectors::DropboxReplies;
+
+TEST(DropboxReplies, TokenRepliesAreTakenByPosition) {
+    const auto rt = Replies::requestToken(QStringLiteral("oauth_token_secret=s1&oauth_token=t1"));
+    ASSERT_TRUE(rt);
+    EXPECT_EQ(rt->secret, QStringLiteral("s1"));
+    EXPECT_EQ(rt->token, QStringLiteral("t1"));
+    const auto swapped = Replies::requestToken(QStringLiteral("oauth_token=t1&oauth_token_secret=s1"));
+    ASSERT_TRUE(swapped) << "the parts are taken in their order, whatever their names";
+    EXPECT_EQ(swapped->secret, QStringLiteral("oauth_token=t1"));
+    EXPECT_EQ(swapped->token, QStringLiteral("oauth_token_secret=s1"));
+    EXPECT_FALSE(Replies::requestToken(QStringLiteral("oauth_token_secret=s1")));
+    EXPECT_FALSE(Replies::requestToken(QStringLiteral("{\"error\": \"Unauthorized\"}")));
+
+    const auto at = Replies::accessToken(QStringLiteral("oauth_token_secret=s=2&oauth_token=t2&uid=77&x=y"));
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->secret, QStringLiteral("s=2")) << "the text after the first \"=\"";
+    EXPECT_EQ(at->token, QStringLiteral("t2"));
+    EXPECT_EQ(at->uid, QStringLiteral("77"));
+    const auto empty = Replies::accessToken(QStringLiteral("oauth_token_secret=s&oauth_token=t&uid="));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->uid, QString());
+    EXPECT_FALSE(Replies::accessToken(QStringLiteral("oauth_token_secret=s&oauth_token=t")));
+    EXPECT_FALSE(Replies::accessToken(QStringLiteral("oauth_token_secret=s&oauth_token=t&uid")));
+}
+
+TEST(DropboxReplies, PublicAppUrlIsTextOfAnObjectOrNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"public_app_url": "https://x/y", "uid": 1})", "https://x/y"},
+        {R"({"uid": 1})", ""},
+        {R"({"public_app_url": 5})", ""},
+        {R"({"public_app_url": null})", ""},
+        {R"({"public_app_url": {"a": "b"}})", ""},
+        {R"([{"public_app_url": "https://x/y"}])", ""},
+        {R"({"Public_App_Url": "https://x/y"})", ""},
+        {"not json", ""},
+        {"", ""},
+    };
+    for (const auto& [reply, url] : cases) {
+        EXPECT_EQ(Replies::publicAppUrl(QString::fromUtf8(reply)), QString::fromUtf8(url)) << reply;
+    }
 }
 
 } // namespace

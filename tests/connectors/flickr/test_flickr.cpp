@@ -1,6 +1,7 @@
 #include "connectors/ConnectorsFixture.h"
 #include "connectors/ProtectedSetting.h"
 #include "connectors/SettingsDocument.h"
+#include "connectors/flickr/FlickrReplies.h"
 #include "connectors/flickr/clsFlickr.h"
 #include "foundation/modMessages.h"
 
@@ -238,6 +239,45 @@ TEST_F(FlickrTest, ADocumentThatDoesNotLoadGivesNoTokenAndStoresNothing) {
               {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
     EXPECT_FALSE(flickr.CreateFlickrAccount()) << "a token that could not be stored is no link";
     EXPECT_FALSE(QFile::exists(ProgramState.strSettingsFile));
+}
+
+} // namespace
+
+namespace {
+namespace Replies = connectors::FlickrReplies;
+
+TEST(FlickrReplies, StatusIsTheFirstAttributeOfRsp) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"(<rsp stat="ok"/>)", true},
+        {R"(<?xml version="1.0"?><rsp stat="ok"><auth/></rsp>)", true},
+        {R"(<rsp version="2" stat="ok"/>)", false},
+        {R"(<rsp stat="fail"><err code="98" msg="Invalid auth token"/></rsp>)", false},
+        {R"(<rsp stat="OK"/>)", false},
+        {R"({"stat": "ok"})", false},
+        {"<rsp stat=\"ok\"", false},
+        {"", false},
+    };
+    for (const auto& [reply, ok] : cases) {
+        EXPECT_EQ(Replies::statusOk(QString::fromUtf8(reply)), ok) << reply;
+    }
+}
+
+TEST(FlickrReplies, FrobAndTokenReplies) {
+    EXPECT_FALSE(Replies::frob(QStringLiteral("garbage")).hasRsp);
+    const Replies::Frob failed = Replies::frob(QStringLiteral("<rsp stat=\"fail\"><err code=\"1\"/></rsp>"));
+    EXPECT_TRUE(failed.hasRsp);
+    EXPECT_EQ(failed.frob, QString());
+    EXPECT_EQ(Replies::frob(QStringLiteral("<rsp stat=\"ok\"><frob>f1</frob><frob>f2</frob></rsp>")).frob,
+              QStringLiteral("f1"));
+
+    const auto token = Replies::token(QStringLiteral(
+        "<rsp stat=\"ok\"><auth><token>t&amp;1</token><user nsid=\"n\" username=\"u\"/></auth></rsp>"));
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->token, QStringLiteral("t&1"));
+    EXPECT_EQ(token->userName, QStringLiteral("u"));
+    EXPECT_EQ(token->fullName, QString()) << "a missing third attribute is empty text";
+    EXPECT_FALSE(Replies::token(QStringLiteral("<rsp stat=\"ok\"><auth><token></token></auth></rsp>")));
+    EXPECT_FALSE(Replies::token(QStringLiteral("<rsp stat=\"fail\"><token>t</token></rsp>")));
 }
 
 } // namespace
