@@ -44,10 +44,10 @@ TEST_F(DropboxTest, FullLinkCheckListAndCreateAgainstTheService) {
     clsDropbox box;
     EXPECT_FALSE(box.IsAuthoriseUserExist()) << "nothing stored yet";
     showBusyWindow();
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 1);
-    EXPECT_TRUE(boxes.empty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    expectScriptDone();
     EXPECT_FALSE(frmSck::IsLoaded()) << "the busy window is gone";
     EXPECT_FALSE(ProgramState.blnModalOpen);
     EXPECT_EQ(modalFlagWhileShown, (std::vector<bool>{true, true})) << "both windows go through the guard";
@@ -116,8 +116,8 @@ TEST_F(DropboxTest, RevokedLinkIsFoundUnlinkedAndLinkedAgain) {
     EXPECT_FALSE(box.IsAuthoriseUserExist());
     EXPECT_TRUE(box.AppUrl().isEmpty());
 
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 1);
     EXPECT_TRUE(box.IsAuthoriseUserExist());
     expectNoProblems();
@@ -152,8 +152,8 @@ TEST_F(DropboxTest, PlainStoredTokenStillLinksAndIsSealedOnTheNextWrite) {
     clsDropbox box;
     EXPECT_TRUE(box.IsAuthoriseUserExist()) << "a plain token is read as it stands";
     fake.control(QStringLiteral("revoke?service=dropbox"));
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 1);
     EXPECT_FALSE(settingsBytes().contains(box.AccessToken().toUtf8()));
     EXPECT_FALSE(settingsBytes().contains(seed.value(QStringLiteral("token")).toString().toUtf8()));
@@ -173,7 +173,7 @@ TEST_F(DropboxTest, AccountCheckFailuresLeaveTheAccountUnlinked) {
         box.IsAppUser();
         EXPECT_TRUE(box.IsLinked()) << "the fault was for one request: " << kind;
     }
-    EXPECT_TRUE(boxes.empty());
+    expectScriptDone();
 }
 
 TEST_F(DropboxTest, TimestampIsUtcSecondsWhateverTheTimeZone) {
@@ -287,9 +287,8 @@ TEST_F(DropboxTest, FailureTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray storedBefore = settingsBytes();
-        boxes.clear();
         opened.clear();
-        script = c.windows;
+        expect(c.windows, c.message ? QList<std::int16_t>{*c.message} : QList<std::int16_t>{});
         shellAnswer = c.shell;
         if (!c.faultRoute.isEmpty()) {
             fake.fault(c.faultRoute, c.faultKind);
@@ -299,16 +298,7 @@ TEST_F(DropboxTest, FailureTable) {
         const qsizetype linkStart = routes().size();
         showBusyWindow();
         EXPECT_EQ(box.CreateAccount(), 0);
-        EXPECT_TRUE(script.empty());
-        script.clear();
-        if (c.message) {
-            EXPECT_EQ(boxTexts(), QStringList{modMessages::MessageText(*c.message)});
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].style, 16);
-            EXPECT_EQ(boxes[0].title, QStringLiteral("Zembra"));
-        } else {
-            EXPECT_TRUE(boxes.empty()) << boxTexts().join(QLatin1Char('|')).toStdString();
-        }
+        expectScriptDone();
         EXPECT_EQ(routes().mid(linkStart), c.requests);
         EXPECT_EQ(!opened.empty(), c.browserOpened);
         EXPECT_EQ(settingsBytes(), storedBefore) << "the stored link is untouched";
@@ -322,8 +312,8 @@ TEST_F(DropboxTest, FailureTable) {
 TEST_F(DropboxTest, EmptyUidStoresTheTokensAndEndsUnlinked) {
     fake.control(QStringLiteral("option?dropbox_empty_uid=1"));
     clsDropbox box;
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 0);
     const auto values = SettingsDocument::read(
         ProgramState.strSettingsFile, {Path::DropBoxUid, Path::DropBoxToken, Path::DropBoxTokenSecret});
@@ -332,15 +322,15 @@ TEST_F(DropboxTest, EmptyUidStoresTheTokensAndEndsUnlinked) {
     EXPECT_FALSE(values->value(Path::DropBoxToken).isEmpty());
     EXPECT_FALSE(values->value(Path::DropBoxTokenSecret).isEmpty());
     EXPECT_FALSE(box.IsAuthoriseUserExist());
-    EXPECT_TRUE(boxes.empty());
+    expectScriptDone();
 }
 
 TEST_F(DropboxTest, ADocumentThatDoesNotLoadStoresNothing) {
     QFile::remove(ProgramState.strSettingsFile);
     clsDropbox box;
     EXPECT_FALSE(box.IsAuthoriseUserExist());
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 1) << "the exchange itself succeeded";
     EXPECT_FALSE(box.IsLinked()) << "but nothing was stored to load again";
     EXPECT_FALSE(QFile::exists(ProgramState.strSettingsFile));

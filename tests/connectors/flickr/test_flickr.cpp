@@ -34,10 +34,10 @@ TEST_F(FlickrTest, FullAuthorizationStoresASealedTokenThatTheServiceAccepts) {
     EXPECT_TRUE(fake.records().isEmpty()) << "an empty token is not sent";
 
     showBusyWindow();
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_TRUE(flickr.CreateFlickrAccount());
-    EXPECT_TRUE(boxes.empty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    expectScriptDone();
     EXPECT_FALSE(frmSck::IsLoaded());
     EXPECT_FALSE(ProgramState.blnModalOpen);
     EXPECT_EQ(modalFlagWhileShown, (std::vector<bool>{true, true}));
@@ -78,14 +78,14 @@ TEST_F(FlickrTest, TokenCheckFailuresAnswerFalseWithoutAMessage) {
     }
     EXPECT_FALSE(flickr.CheckFlickrUser(QStringLiteral("not-a-token")));
     EXPECT_TRUE(flickr.CheckFlickrUser(token));
-    EXPECT_TRUE(boxes.empty());
+    expectScriptDone();
     expectNoProblems();
 }
 
 TEST_F(FlickrTest, ModalFlagGetsBackTheValueItHadBefore) {
     ProgramState.blnModalOpen = true;
     clsFlickr flickr;
-    script = {{QStringLiteral("frmAuthorize"), Answer::Cancel}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Cancel}});
     EXPECT_FALSE(flickr.CreateFlickrAccount());
     EXPECT_TRUE(ProgramState.blnModalOpen) << "a dialog beneath is still open";
     EXPECT_EQ(modalFlagWhileShown, std::vector<bool>{true});
@@ -175,9 +175,8 @@ TEST_F(FlickrTest, FailureTable) {
         SCOPED_TRACE(c.name);
         const QByteArray storedBefore = settingsBytes();
         const qsizetype start = routes().size();
-        boxes.clear();
         opened.clear();
-        script = c.windows;
+        expect(c.windows, c.messages);
         shellAnswer = c.shell;
         if (!c.faultRoute.isEmpty()) {
             fake.fault(c.faultRoute, c.faultKind);
@@ -185,17 +184,7 @@ TEST_F(FlickrTest, FailureTable) {
         clsFlickr flickr;
         showBusyWindow();
         EXPECT_FALSE(flickr.CreateFlickrAccount());
-        EXPECT_TRUE(script.empty());
-        script.clear();
-        QStringList expected;
-        for (std::int16_t n : c.messages) {
-            expected.append(modMessages::MessageText(n));
-        }
-        EXPECT_EQ(boxTexts(), expected);
-        for (const auto& b : boxes) {
-            EXPECT_EQ(b.style, 16);
-            EXPECT_EQ(b.title, QStringLiteral("Zembra"));
-        }
+        expectScriptDone();
         EXPECT_EQ(routes().mid(start), c.requests);
         EXPECT_EQ(!opened.empty(), c.browserOpened);
         EXPECT_EQ(settingsBytes(), storedBefore) << "the stored token is untouched";
@@ -210,8 +199,8 @@ TEST_F(FlickrTest, FailureTable) {
 TEST_F(FlickrTest, TokenIsFoundByNameAndTheUserByAttributePosition) {
     fake.fault(QStringLiteral("flickr:flickr.auth.getToken"), QStringLiteral("token_deep"));
     clsFlickr flickr;
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_TRUE(flickr.CreateFlickrAccount());
     EXPECT_EQ(flickr.GetFlickrUserAuthCode(), QStringLiteral("72157deep-token"));
     EXPECT_EQ(flickr.userName(), QStringLiteral("Second"));
@@ -224,8 +213,8 @@ TEST_F(FlickrTest, RevokedStoredTokenIsRefusedAndAuthorizedAgain) {
     ASSERT_TRUE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
     fake.control(QStringLiteral("revoke?service=flickr"));
     EXPECT_FALSE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_TRUE(flickr.CreateFlickrAccount());
     EXPECT_TRUE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
     expectNoProblems();
@@ -235,8 +224,8 @@ TEST_F(FlickrTest, ADocumentThatDoesNotLoadGivesNoTokenAndStoresNothing) {
     QFile::remove(ProgramState.strSettingsFile);
     clsFlickr flickr;
     EXPECT_EQ(flickr.GetFlickrUserAuthCode(), QString());
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_FALSE(flickr.CreateFlickrAccount()) << "a token that could not be stored is no link";
     EXPECT_FALSE(QFile::exists(ProgramState.strSettingsFile));
 }
