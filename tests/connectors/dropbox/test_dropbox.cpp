@@ -107,6 +107,17 @@ TEST_F(DropboxTest, FullLinkCheckListAndCreateAgainstTheService) {
     expectNoProblems();
 }
 
+TEST_F(DropboxTest, AuthorizePageCarriesTheRequestTokenPercentEncoded) {
+    fake.fault(QStringLiteral("/1/oauth/request_token"), QStringLiteral("odd_request_token"));
+    clsDropbox box;
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Cancel}});
+    EXPECT_EQ(box.CreateAccount(), 0);
+    expectScriptDone();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], fake.base() + QStringLiteral("/1/oauth/authorize?oauth_token=t%2B1%2F2%253%204"));
+}
+
 TEST_F(DropboxTest, RevokedLinkIsFoundUnlinkedAndLinkedAgain) {
     storeSeededAccount();
     clsDropbox box;

@@ -5,6 +5,7 @@
 #include "connectors/flickr/clsFlickr.h"
 #include "foundation/modMessages.h"
 
+#include <QCryptographicHash>
 #include <QUrlQuery>
 #include <optional>
 
@@ -65,6 +66,26 @@ TEST_F(FlickrTest, FullAuthorizationStoresASealedTokenThatTheServiceAccepts) {
     fake.control(QStringLiteral("revoke?service=flickr"));
     EXPECT_FALSE(clsFlickr().CheckFlickrUser(token)) << "a revoked token is refused";
     expectNoProblems();
+}
+
+TEST_F(FlickrTest, AuthorizationPageSignsTheFrobAndCarriesItPercentEncoded) {
+    fake.fault(QStringLiteral("flickr:flickr.auth.getFrob"), QStringLiteral("odd_frob"));
+    clsFlickr flickr;
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Cancel}});
+    EXPECT_FALSE(flickr.CreateFlickrAccount());
+    expectScriptDone();
+    ASSERT_EQ(opened.size(), 1u);
+    const QString frob = QStringLiteral("f+1/2%3 4&x=y");
+    const QByteArray sig =
+        QCryptographicHash::hash(
+            (SharedSecret + u"api_key"_qs + ApiKey + u"frob"_qs + frob + u"permswrite"_qs).toUtf8(),
+            QCryptographicHash::Md5)
+            .toHex()
+            .toUpper();
+    EXPECT_EQ(opened[0], fake.base() + QStringLiteral("/services/auth/?api_key=") + ApiKey +
+                             QStringLiteral("&perms=write&frob=f%2B1%2F2%253%204%26x%3Dy&api_sig=") +
+                             QString::fromLatin1(sig));
 }
 
 TEST_F(FlickrTest, TokenCheckFailuresAnswerFalseWithoutAMessage) {
