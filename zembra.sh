@@ -7,13 +7,60 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
-  qt6-svg-dev qt6-webengine-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libssl-dev libjpeg62-turbo-dev
-  libgtest-dev libgmock-dev fonts-crosextra-carlito dbus dbus-x11 libxcb1-dev libxcb-xinput-dev libdbus-1-dev)
-RUN_PACKAGES=(xvfb xauth trayer)
-TEST_PACKAGES=(clang clang-format poppler-utils libclang-rt-14-dev python3 python3-oauthlib xvfb xauth libglib2.0-bin trayer xdotool
-  unzip)
-BENCH_PACKAGES=(libbenchmark-dev nlohmann-json3-dev libjpeg-turbo-progs libvips-tools imagemagick curl zip)
+# One package a line, so that additions from parallel work merge cleanly.
+BUILD_PACKAGES=(
+  cmake
+  ninja-build
+  g++
+  pkg-config
+  qt6-base-dev
+  qt6-base-dev-tools
+  qt6-image-formats-plugins
+  qt6-svg-dev
+  qt6-webengine-dev
+  libcurl4-openssl-dev
+  libpugixml-dev
+  libzip-dev
+  libssl-dev
+  libjpeg62-turbo-dev
+  libgtest-dev
+  libgmock-dev
+  libxcb1-dev
+  libxcb-xinput-dev
+  libdbus-1-dev
+  fonts-crosextra-carlito
+  fonts-wqy-microhei
+  dbus
+  dbus-x11
+)
+RUN_PACKAGES=(
+  xvfb
+  xauth
+  trayer
+)
+TEST_PACKAGES=(
+  clang
+  clang-format
+  libclang-rt-14-dev
+  python3
+  python3-oauthlib
+  xvfb
+  xauth
+  libglib2.0-bin
+  trayer
+  xdotool
+  poppler-utils
+  unzip
+)
+BENCH_PACKAGES=(
+  libbenchmark-dev
+  nlohmann-json3-dev
+  libjpeg-turbo-progs
+  libvips-tools
+  imagemagick
+  curl
+  zip
+)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
