@@ -2,11 +2,16 @@
 // pictures and the gear on every skin's button face, the drop zone's four
 // pictures and the program's icon at its sizes.
 #include "Looks.h"
+#include "foundation/ProgramState.h"
 #include "foundation/windows/ProgramIcon.h"
 #include "foundation/windows/SkinPalette.h"
+#include "platform/ui/ctMeter.h"
+#include "shell/main_window/frmUploadTo.h"
 #include "shell/main_window/frmUploadToPictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -83,6 +88,30 @@ void renderArtwork(const QString& folder) {
     icon.save(dir + QStringLiteral("mainwindow_program_icon.png"));
 }
 
+// The window in each skin, whole and with the progress panel on.
+void renderWindow(const QString& folder) {
+    QDir().mkpath(folder);
+    const QString dir = folder + QLatin1Char('/');
+    const ProgramStateRecord before = ProgramState;
+    for (int skin = 0; skin < SkinPalette::SkinCount; ++skin) {
+        ProgramState.lngSkin = skin;
+        ProgramState.lngUploadSize = 1024;
+        frmUploadTo& window = frmUploadTo::Load();
+        looks::grabWindow(&window).save(dir + QStringLiteral("mainwindow_skin%1.png").arg(skin));
+        window.ShowProgress(true);
+        window.lblUpdateCaption()->setText(QStringLiteral("Zembraing to Dropbox"));
+        window.lblPbrCaption()->setText(QStringLiteral("Copying photo 3 of 8..."));
+        window.pbrProgress()->setMax(8);
+        window.pbrProgress()->setValue(3);
+        looks::grabWindow(&window).save(dir + QStringLiteral("mainwindow_progress_skin%1.png").arg(skin));
+        window.ShowProgress(false);
+        frmUploadTo::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ProgramState = before;
+}
+
 const LookRegistrar registrar("main window artwork", renderArtwork);
+const LookRegistrar windowRegistrar("main window", renderWindow);
 
 } // namespace
