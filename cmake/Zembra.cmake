@@ -41,18 +41,25 @@ function(zembra_library name)
   zembra_warnings(${name})
 endfunction()
 
-# zembra_test(NAME SOURCES ... LIBS ... [ENVIRONMENT ...])
+# zembra_test(NAME [WEB] SOURCES ... LIBS ... [ENVIRONMENT ...])
 # A GoogleTest executable whose cases CTest lists one by one. Every test runs
 # on Qt's offscreen platform with a QApplication made by the shared main.
+# WEB marks a test that shows pages: the web engine's allocator pairs
+# new and delete of different sizes, which AddressSanitizer must let pass.
+set(ZEMBRA_WEB_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
 function(zembra_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "WEB" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(test_${name} ${T_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} zembra_test_support)
   zembra_warnings(test_${name})
+  set(modification "")
+  if(T_WEB)
+    set(modification ENVIRONMENT_MODIFICATION "${ZEMBRA_WEB_TEST_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}" TIMEOUT 300 ${modification})
 endfunction()
 
 # zembra_fuzzer(NAME SOURCES ... LIBS ... [SEEDS dir...])

@@ -16,7 +16,15 @@ arrived and the checks made here, independently of the client's code:
 Paths of the form /echo... answer with the record itself as JSON; the replies
 of other requests follow --script, one entry per request in order (the last
 entry holds for the rest): a status number, "hang" (read the request, never
-answer), or "close" (read part of the body, then drop the connection).
+answer), "close" (read part of the body, then drop the connection), or one of
+the hostile replies:
+
+* "endless": a chunked 200 reply that never ends (the fake stops after 256 MiB,
+  so a client without a limit cannot eat the machine),
+* "large:N": a 200 reply of N bytes with its Content-Length,
+* "trickle:MS:N": a 200 reply of N bytes, one byte every MS milliseconds,
+* "watch": read the request, never answer, and write a second record
+  {"event": "client_closed"} once the client has dropped the connection.
 """
 
 import argparse
@@ -80,6 +88,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.server.hang.wait()
             self.close_connection = True
             return
+        if action == "watch":
+            self.connection.settimeout(120)
+            try:
+                while self.connection.recv(65536):
+                    pass
+                self.server.log({"event": "client_closed", "path": self.path})
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if action.split(":")[0] in ("endless", "large", "trickle"):
+            self.hostile_reply(action)
+            return
         if self.path.startswith("/echo"):
             status, reply = 200, json.dumps(record).encode()
             if self.path.startswith("/echo/status/"):
@@ -91,6 +112,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(reply)))
         self.end_headers()
         self.wfile.write(reply)
+
+    def hostile_reply(self, action):
+        words = action.split(":")
+        self.close_connection = True
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        try:
+            if words[0] == "endless":
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                chunk = b"x" * 65536
+                frame = b"%x\r\n" % len(chunk) + chunk + b"\r\n"
+                for _ in range(4096):
+                    self.wfile.write(frame)
+            elif words[0] == "large":
+                total = int(words[1])
+                self.send_header("Content-Length", str(total))
+                self.end_headers()
+                chunk = b"y" * 65536
+                while total > 0:
+                    self.wfile.write(chunk[:total])
+                    total -= min(total, len(chunk))
+            else:
+                delay, count = int(words[1]) / 1000.0, int(words[2])
+                self.send_header("Content-Length", str(count))
+                self.end_headers()
+                self.wfile.flush()
+                for _ in range(count):
+                    time.sleep(delay)
+                    self.wfile.write(b"z")
+                    self.wfile.flush()
+        except OSError:
+            pass
 
     def describe(self, body, length):
         record = {

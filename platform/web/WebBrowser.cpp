@@ -1,0 +1,495 @@
+#include "platform/web/WebBrowser.h"
+
+#include "platform/web/HTMLDocument.h"
+#include "platform/web/JavaScriptString.h"
+#include "platform/web/WebBrowserInternals.h"
+#include "platform/web/WebEngine.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineView>
+
+namespace platform::web {
+
+namespace {
+
+constexpr quint32 ProgramWorld = QWebEngineScript::ApplicationWorld;
+
+// A view that never shows the engine's context menu.
+class BrowserView final : public QWebEngineView {
+public:
+    using QWebEngineView::QWebEngineView;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
+};
+
+// The key code a page sees for a key, for the keys the program may filter.
+int domKeyCode(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return 65 + (key - Qt::Key_A);
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return 48 + (key - Qt::Key_0);
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        return 112 + (key - Qt::Key_F1);
+    }
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+// The script of the program's world: the web channel's client and the
+// listeners that report element events. Trusted events only, so a page's
+// own script cannot forge reports.
+QString bridgeScript() {
+    QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QString source;
+    if (client.open(QIODevice::ReadOnly)) {
+        source = QString::fromUtf8(client.readAll());
+    }
+    source += QStringLiteral(R"JS(
+(function () {
+  if (window.__zembra) { return; }
+  var bridge = null, queue = [];
+  function send(m) { var s = JSON.stringify(m); if (bridge) { bridge.post(s); } else { queue.push(s); } }
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.bridge;
+    for (var i = 0; i < queue.length; ++i) { bridge.post(queue[i]); }
+    queue = [];
+  });
+  window.__zembra = {
+    listen: function (id, type) {
+      var target = id === '' ? document : document.getElementById(id);
+      if (!target) { return false; }
+      target.addEventListener(type, function (e) {
+        if (!e.isTrusted) { return; }
+        send({ id: id, type: type, keyCode: e.keyCode | 0, ctrlKey: !!e.ctrlKey, shiftKey: !!e.shiftKey,
+               altKey: !!e.altKey, selectedIndex: typeof target.selectedIndex === 'number' ? target.selectedIndex : -1 });
+      }, false);
+      return true;
+    }
+  };
+  document.addEventListener('load', function (e) {
+    var t = e.target;
+    if (!t || (t.tagName !== 'IFRAME' && t.tagName !== 'FRAME')) { return; }
+    var href = t.src;
+    try { href = t.contentWindow.location.href; } catch (x) {}
+    send({ frame: String(href) });
+  }, true);
+})();
+)JS");
+    return source;
+}
+
+} // namespace
+
+// ---- BrowserPage
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, WebBrowser* browser)
+    : QWebEnginePage(profile, browser), browser_(browser) {
+    // Pages get no feature (camera, location, notifications …), no full
+    // screen, no file system access.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    return browser_->acceptNavigation(url, type == NavigationTypeRedirect, isMainFrame);
+}
+
+QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
+    return nullptr; // no new windows
+}
+
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                           const QString&) {
+    // Pages' console output is not the program's.
+}
+
+QStringList BrowserPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) {
+    return {}; // pages open no file dialogs
+}
+
+// ---- ContentGuard
+
+void ContentGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    const QString scheme = info.requestUrl().scheme();
+    const bool local = scheme == QLatin1String("file");
+    const bool inline_ = scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+                         scheme == QLatin1String("about") || scheme == QLatin1String("qrc");
+    if (localOnly_) {
+        info.block(!local && !inline_);
+        return;
+    }
+    const bool topDocument = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    info.block(local && !topDocument);
+}
+
+// ---- WebBridge
+
+void WebBridge::post(const QString& message) {
+    // Called inside the engine's callback: hand over through the event loop.
+    QPointer<WebBrowser> browser = browser_;
+    QMetaObject::invokeMethod(
+        browser_,
+        [browser, message] {
+            if (browser) {
+                browser->deliverMessage(message);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- WebBrowser
+
+WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), content_(content) {
+    QWebEngineProfile* profile =
+        content == Content::Authorization ? authorizationProfile() : programProfile();
+    view_ = new BrowserView(this);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    view_->setAcceptDrops(false);
+    page_ = new BrowserPage(profile, this);
+    page_->setUrlRequestInterceptor(new ContentGuard(content == Content::ProgramPages, page_));
+    if (content == Content::RemotePage) {
+        page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        page_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    }
+    if (content == Content::ProgramPages) {
+        channel_ = new QWebChannel(page_);
+        bridge_ = new WebBridge(this, channel_);
+        channel_->registerObject(QStringLiteral("bridge"), bridge_);
+        page_->setWebChannel(channel_, ProgramWorld);
+        QWebEngineScript script;
+        script.setName(QStringLiteral("bridge"));
+        script.setWorldId(ProgramWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(bridgeScript());
+        page_->scripts().insert(script);
+    }
+    view_->setPage(page_);
+    view_->installEventFilter(this);
+    watchFocusProxy();
+
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+        rendererAlive_ = true;
+        readyState_ = READYSTATE_LOADING;
+        handlers_.clear();
+    });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) { loadEnded(ok, page_->url()); });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this](auto, int) {
+        rendererAlive_ = false;
+        readyState_ = READYSTATE_COMPLETE;
+        loadSucceeded_ = false;
+        handlers_.clear();
+        QMetaObject::invokeMethod(this, &WebBrowser::RendererGone, Qt::QueuedConnection);
+    });
+}
+
+WebBrowser::~WebBrowser() {
+    *alive_ = false;
+    // The page goes before the view that shows it.
+    view_->setPage(nullptr);
+    delete page_;
+    page_ = nullptr;
+}
+
+void WebBrowser::Navigate(const QString& address) {
+    QUrl url(address, QUrl::StrictMode);
+    if (address.startsWith(QLatin1Char('/')) || !url.isValid() || url.scheme().isEmpty()) {
+        url = QUrl::fromLocalFile(address);
+    }
+    programUrl_ = url;
+    readyState_ = READYSTATE_LOADING;
+    loadSucceeded_ = false;
+    handlers_.clear();
+    page_->load(url);
+}
+
+QString WebBrowser::LocationURL() const {
+    return page_->url().toString(QUrl::FullyEncoded);
+}
+
+QString WebBrowser::LocationName() {
+    const ScriptResult r = evaluate(QStringLiteral("return document.title;"));
+    return r.ok() ? r.value.toString() : QString();
+}
+
+bool WebBrowser::acceptNavigation(const QUrl& url, bool redirect, bool topLevel) {
+    NavigationRequest request{url, topLevel, redirect, topLevel && !redirect && url == programUrl_};
+    if (request.byProgram) {
+        programUrl_.clear(); // one acceptance per Navigate
+    }
+    bool cancel = false;
+    ++callbackDepth_;
+    if (beforeNavigate_) {
+        cancel = beforeNavigate_(request);
+    } else if (content_ == Content::ProgramPages) {
+        cancel = !request.byProgram;
+    }
+    --callbackDepth_;
+    return !cancel;
+}
+
+void WebBrowser::loadEnded(bool ok, const QUrl& url) {
+    readyState_ = READYSTATE_COMPLETE;
+    loadSucceeded_ = ok;
+    const QString address = url.toString(QUrl::FullyEncoded);
+    QMetaObject::invokeMethod(
+        this, [this, address] { Q_EMIT DocumentComplete(address, true); }, Qt::QueuedConnection);
+}
+
+bool WebBrowser::waitForComplete(int timeoutMs) {
+    if (readyState_ == READYSTATE_COMPLETE) {
+        return loadSucceeded_;
+    }
+    if (callbackDepth_ > 0) {
+        return false;
+    }
+    QPointer<WebBrowser> self = this;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(page_, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(page_, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
+    while (self && readyState_ != READYSTATE_COMPLETE && limit.isActive()) {
+        loop.exec();
+    }
+    return self && readyState_ == READYSTATE_COMPLETE && loadSucceeded_;
+}
+
+WebBrowser::ScriptResult WebBrowser::evaluate(const QString& functionBody, int timeoutMs) {
+    ScriptResult result;
+    if (callbackDepth_ > 0) {
+        result.status = ScriptResult::Status::NotNow;
+        return result;
+    }
+    if (!rendererAlive_) {
+        return result; // nothing would ever answer
+    }
+    // The answer's state lives on the heap: the callback may come after the
+    // wait has given up, or never.
+    struct Pending {
+        bool done = false;
+        QString json;
+        QEventLoop loop;
+    };
+    auto pending = std::make_shared<Pending>();
+    const QString script = QStringLiteral("(function(){try{var r=(function(){") + functionBody +
+                           QStringLiteral("})();return JSON.stringify({v:r===undefined?null:r});}catch(x){"
+                                          "return JSON.stringify({e:String(x),n:x===\"absent\"});}})()");
+    std::weak_ptr<Pending> weak = pending;
+    page_->runJavaScript(script, ProgramWorld, [weak](const QVariant& answer) {
+        if (auto p = weak.lock()) {
+            p->done = true;
+            p->json = answer.toString();
+            p->loop.quit();
+        }
+    });
+    std::weak_ptr<bool> alive = alive_;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &pending->loop, &QEventLoop::quit);
+    auto rendererGone = std::make_shared<bool>(false);
+    QMetaObject::Connection crash =
+        connect(page_, &QWebEnginePage::renderProcessTerminated, &pending->loop, [pending, rendererGone] {
+            *rendererGone = true;
+            pending->loop.quit();
+        });
+    limit.start(timeoutMs);
+    while (!pending->done && limit.isActive() && !*rendererGone) {
+        pending->loop.exec();
+        if (alive.expired()) {
+            result.status = ScriptResult::Status::PageGone;
+            return result;
+        }
+    }
+    disconnect(crash);
+    if (!pending->done) {
+        result.status = *rendererGone ? ScriptResult::Status::PageGone : ScriptResult::Status::TimedOut;
+        return result;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(pending->json.toUtf8()).object();
+    if (answer.contains(QLatin1String("v"))) {
+        result.status = ScriptResult::Status::Ok;
+        result.value = answer.value(QLatin1String("v")).toVariant();
+    } else if (answer.value(QLatin1String("n")).toBool()) {
+        result.status = ScriptResult::Status::NoElement;
+    } else {
+        result.status = ScriptResult::Status::ScriptError;
+        result.value = answer.value(QLatin1String("e")).toString();
+    }
+    return result;
+}
+
+void WebBrowser::execute(const QString& functionBody) {
+    page_->runJavaScript(
+        QStringLiteral("(function(){try{") + functionBody + QStringLiteral("}catch(x){}})()"), ProgramWorld);
+}
+
+HTMLDocument WebBrowser::Document() {
+    return HTMLDocument(this);
+}
+
+bool WebBrowser::attachEvent(const QString& elementId, const QString& type, EventHandler handler) {
+    if (bridge_ == nullptr) {
+        return false;
+    }
+    const ScriptResult r = evaluate(QStringLiteral("return !!window.__zembra && window.__zembra.listen(") +
+                                    toJavaScriptString(elementId) + QLatin1Char(',') +
+                                    toJavaScriptString(type) + QStringLiteral(");"));
+    if (!r.ok() || !r.value.toBool()) {
+        return false;
+    }
+    handlers_[{elementId, type}] = std::move(handler);
+    return true;
+}
+
+void WebBrowser::deliverMessage(const QString& message) {
+    const QJsonObject m = QJsonDocument::fromJson(message.toUtf8()).object();
+    if (m.contains(QLatin1String("frame"))) {
+        Q_EMIT DocumentComplete(m.value(QLatin1String("frame")).toString(), false);
+        return;
+    }
+    const auto found =
+        handlers_.find({m.value(QLatin1String("id")).toString(), m.value(QLatin1String("type")).toString()});
+    if (found == handlers_.end()) {
+        return;
+    }
+    HTMLEventObj event;
+    event.type = found->first.second;
+    event.srcElementId = found->first.first;
+    event.keyCode = m.value(QLatin1String("keyCode")).toInt();
+    event.ctrlKey = m.value(QLatin1String("ctrlKey")).toBool();
+    event.shiftKey = m.value(QLatin1String("shiftKey")).toBool();
+    event.altKey = m.value(QLatin1String("altKey")).toBool();
+    event.selectedIndex = m.value(QLatin1String("selectedIndex")).toInt(-1);
+    // A copy: the handler may load another page, which ends the attachments.
+    EventHandler handler = found->second;
+    handler(event);
+}
+
+void WebBrowser::watchFocusProxy() {
+    QWidget* proxy = view_->focusProxy();
+    if (proxy != nullptr && proxy != filteredProxy_) {
+        proxy->installEventFilter(this);
+        proxy->setAcceptDrops(false);
+        filteredProxy_ = proxy;
+    }
+}
+
+bool WebBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_) {
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished ||
+            event->type() == QEvent::FocusIn) {
+            watchFocusProxy();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = domKeyCode(key->key());
+        ++callbackDepth_;
+        const bool swallow =
+            keyFilter_ && code != 0 && keyFilter_(code, key->modifiers().testFlag(Qt::ControlModifier));
+        --callbackDepth_;
+        if (swallow) {
+            key->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        event->ignore();
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WebBrowser::giveKeyboardFocus() {
+    watchFocusProxy();
+    view_->setFocus(Qt::OtherFocusReason);
+    if (QWidget* proxy = view_->focusProxy()) {
+        proxy->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WebBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    view_->setGeometry(rect());
+}
+
+} // namespace platform::web

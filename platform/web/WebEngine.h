@@ -1,0 +1,25 @@
+#pragma once
+
+class QWebEngineProfile;
+
+// The web engine's process-wide set-up and its two profiles.
+namespace platform::web {
+
+// Prepares the engine's command line before its first use: the renderer
+// sandbox is switched off only when the effective user is root (Chromium
+// refuses to start otherwise), renderer processes are shared between pages
+// of one site, and the engine's own logging stays quiet. Called by the
+// profiles below; idempotent.
+void prepareWebEngine();
+
+// The profile of the program's own pages: off the record (nothing written to
+// disk), no spell checking, no persistent cookies. Created on first use as a
+// child of the application object.
+[[nodiscard]] QWebEngineProfile* programProfile();
+
+// The profile of the authorization window: off the record too, and separate
+// from the program's pages, so a sign-in's cookies live only as long as the
+// program and never meet the program's own pages.
+[[nodiscard]] QWebEngineProfile* authorizationProfile();
+
+} // namespace platform::web
