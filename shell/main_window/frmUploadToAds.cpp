@@ -7,6 +7,7 @@
 #include "shell/main_window/frmUploadTo.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -32,9 +33,9 @@ QString frmUploadTo::chooseAdvertisementAddress() const {
     }
     try {
         platform::msxml::XMLHTTP request;
-        platform::msxml::XMLHTTP::Timeouts limits;
-        limits.connect = AdvertisementLimit;
-        limits.idle = AdvertisementLimit;
+        platform::msxml::XMLHTTP::Timeouts limits = platform::msxml::XMLHTTP::defaultTimeouts();
+        limits.connect = std::min(limits.connect, AdvertisementLimit);
+        limits.idle = std::min(limits.idle, AdvertisementLimit);
         request.setTimeouts(limits);
         request.open(QStringLiteral("GET"), address, false);
         request.send();
