@@ -9,7 +9,7 @@ cd "$root"
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   qt6-svg-dev qt6-webengine-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libssl-dev libgtest-dev libgmock-dev
-  fonts-crosextra-carlito dbus dbus-x11)
+  fonts-crosextra-carlito fonts-wqy-microhei dbus dbus-x11)
 RUN_PACKAGES=(xvfb xauth trayer)
 TEST_PACKAGES=(clang clang-format poppler-utils libclang-rt-14-dev python3 python3-oauthlib xvfb xauth libglib2.0-bin trayer xdotool
   unzip)
