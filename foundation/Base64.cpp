@@ -35,17 +35,7 @@ QString Base64::Decode(const QString& input) const {
                                      QStringLiteral("Subscript out of range"));
     }
 
-    QByteArray out(bytes.size() / 4 * 3, Qt::Uninitialized);
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-    char* o = out.data();
-    for (qsizetype i = 0; i < bytes.size(); i += 4) {
-        const std::uint32_t value = std::uint32_t(table_[in[i]]) << 18 |
-                                    std::uint32_t(table_[in[i + 1]]) << 12 |
-                                    std::uint32_t(table_[in[i + 2]]) << 6 | std::uint32_t(table_[in[i + 3]]);
-        *o++ = char((value >> 16) & 0xFF);
-        *o++ = char((value >> 8) & 0xFF);
-        *o++ = char(value & 0xFF);
-    }
+    const QByteArray out = decodeGroups(bytes);
 
     QString decoded = platform::text::fromSystemCodePage(out);
     if (decoded.size() < padding) {
@@ -55,4 +45,37 @@ QString Base64::Decode(const QString& input) const {
     }
     decoded.chop(padding);
     return decoded;
+}
+
+QByteArray Base64::DecodeBytes(const QByteArray& input) const {
+    QByteArray bytes = input;
+    bytes.replace('\r', QByteArray());
+    bytes.replace('\n', QByteArray());
+    if (bytes.size() % 4 != 0) {
+        throw platform::RuntimeError(InvalidInputError, QStringLiteral("Input string is not valid Base64."),
+                                     QStringLiteral("MyDecode"));
+    }
+    if (bytes.isEmpty()) {
+        throw platform::RuntimeError(platform::errors::SubscriptOutOfRange,
+                                     QStringLiteral("Subscript out of range"));
+    }
+    const int padding = bytes.contains("==") ? 2 : bytes.contains('=') ? 1 : 0;
+    QByteArray out = decodeGroups(bytes);
+    out.chop(padding);
+    return out;
+}
+
+QByteArray Base64::decodeGroups(const QByteArray& bytes) const {
+    QByteArray out(bytes.size() / 4 * 3, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    char* o = out.data();
+    for (qsizetype i = 0; i + 3 < bytes.size(); i += 4) {
+        const std::uint32_t value = std::uint32_t(table_[in[i]]) << 18 |
+                                    std::uint32_t(table_[in[i + 1]]) << 12 |
+                                    std::uint32_t(table_[in[i + 2]]) << 6 | std::uint32_t(table_[in[i + 3]]);
+        *o++ = char((value >> 16) & 0xFF);
+        *o++ = char((value >> 8) & 0xFF);
+        *o++ = char(value & 0xFF);
+    }
+    return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -22,6 +23,14 @@ public:
     // not a multiple of 4, raises error 9.
     [[nodiscard]] QString Decode(const QString& text) const;
 
+    // The same decoding on bytes, giving bytes: CR and LF removed, the same
+    // length errors, and one byte dropped from the end for a "=", two for a
+    // "==". For content whose bytes matter (a folder name in UTF-8 after a
+    // binary key), where a round trip through text would change them.
+    [[nodiscard]] QByteArray DecodeBytes(const QByteArray& text) const;
+
 private:
+    [[nodiscard]] QByteArray decodeGroups(const QByteArray& bytes) const;
+
     std::array<std::uint8_t, 256> table_{};
 };

@@ -2,6 +2,8 @@
 
 #include "platform/shell/SpecialFolders.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace platform::shell {
@@ -17,6 +19,25 @@ QString groupOf(const QString& subKey) {
         group.chop(1);
     }
     return group;
+}
+
+// Values a desktop client of this platform leaves no registry entry for, read
+// from the traces it does leave. The Linux Dropbox client keeps its host file
+// at ~/.dropbox/host.db; its install folder is answered as ~/.dropbox/bin, so
+// the host file is found next to it, where the Windows client keeps it.
+std::optional<QString> clientTrace(const QString& group, const QString& valueName) {
+    if (group.compare(QStringLiteral("Software/Dropbox"), Qt::CaseInsensitive) == 0 &&
+        valueName.compare(QStringLiteral("InstallPath"), Qt::CaseInsensitive) == 0) {
+        const QString dropbox = QDir::homePath() + QStringLiteral("/.dropbox");
+        if (QFileInfo(dropbox + QStringLiteral("/host.db")).isFile()) {
+            return dropbox + QStringLiteral("/bin");
+        }
+    }
+    return std::nullopt;
+}
+
+bool hasClientTrace(const QString& group) {
+    return clientTrace(group, QStringLiteral("InstallPath")).has_value();
 }
 
 } // namespace
@@ -36,7 +57,7 @@ std::optional<RegistryKey> RegOpenKeyEx(std::uint32_t root, const QString& subKe
     }
     QSettings ini(registryFilePath(), QSettings::IniFormat);
     ini.beginGroup(group);
-    if (ini.childKeys().isEmpty() && ini.childGroups().isEmpty()) {
+    if (ini.childKeys().isEmpty() && ini.childGroups().isEmpty() && !hasClientTrace(group)) {
         return std::nullopt;
     }
     return RegistryKey{group};
@@ -45,8 +66,11 @@ std::optional<RegistryKey> RegOpenKeyEx(std::uint32_t root, const QString& subKe
 std::optional<QString> RegQueryValueEx(const RegistryKey& key, const QString& valueName) {
     QSettings ini(registryFilePath(), QSettings::IniFormat);
     ini.beginGroup(key.path);
-    if (valueName.isEmpty() || !ini.contains(valueName)) {
+    if (valueName.isEmpty()) {
         return std::nullopt;
+    }
+    if (!ini.contains(valueName)) {
+        return clientTrace(key.path, valueName);
     }
     const QVariant v = ini.value(valueName);
     // A value holding commas reads back as a list; the registry knows only text.

@@ -7,7 +7,10 @@
 // A read-only view of the current user's registry. This platform has no
 // registry: the values the program looks for are answered from an INI file,
 // $XDG_CONFIG_HOME/Korvanti/registry.ini, one section per key path below
-// HKEY_CURRENT_USER (e.g. [Software\Dropbox] with InstallPath=...).
+// HKEY_CURRENT_USER (e.g. [Software\Dropbox] with InstallPath=...). Where
+// the file holds no value, a few values are answered from the traces the
+// Linux desktop clients leave: Software\Dropbox InstallPath is ~/.dropbox/bin
+// when ~/.dropbox/host.db exists.
 namespace platform::shell {
 
 inline constexpr std::uint32_t HKEY_CURRENT_USER = 0x80000001u;

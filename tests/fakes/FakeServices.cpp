@@ -5,20 +5,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-FakeServices::FakeServices(const Options& options) : process_(std::make_unique<QProcess>()) {
-    QStringList args{QStringLiteral(ZEMBRA_FAKES_DIR "/fake_services.py"),
-                     QStringLiteral("--log"),
-                     dir_.filePath(QStringLiteral("requests.jsonl")),
-                     QStringLiteral("--script"),
-                     options.script.join(QLatin1Char(',')),
-                     QStringLiteral("--consumer-key"),
-                     options.consumerKey,
-                     QStringLiteral("--consumer-secret"),
-                     options.consumerSecret,
-                     QStringLiteral("--token-secret"),
-                     options.tokenSecret,
-                     QStringLiteral("--shared-secret"),
-                     options.sharedSecret};
+FakeServices::FakeServices(const Options& options)
+    : FakeServices(QStringLiteral("fake_services.py"),
+                   {QStringLiteral("--script"), options.script.join(QLatin1Char(',')),
+                    QStringLiteral("--consumer-key"), options.consumerKey,
+                    QStringLiteral("--consumer-secret"), options.consumerSecret,
+                    QStringLiteral("--token-secret"), options.tokenSecret, QStringLiteral("--shared-secret"),
+                    options.sharedSecret}) {}
+
+FakeServices::FakeServices(const QString& scriptName, const QStringList& arguments)
+    : process_(std::make_unique<QProcess>()) {
+    const QStringList args =
+        QStringList{QStringLiteral(ZEMBRA_FAKES_DIR "/") + scriptName, QStringLiteral("--log"),
+                    dir_.filePath(QStringLiteral("requests.jsonl"))} +
+        arguments;
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(QStringLiteral("/usr/bin/python3"), args);
     if (!process_->waitForStarted(30000)) {

@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// Starts tests/fakes/fake_services.py on 127.0.0.1 for the life of the object
-// and reads back the records it wrote about every request it received.
+// Starts tests/fakes/fake_services.py (or another fake of that folder that
+// speaks the same way: the port on its first line of output, one line per
+// request after its record is written, the end when its input closes) on
+// 127.0.0.1 for the life of the object, and reads back the records it wrote
+// about every request it received.
 class FakeServices {
 public:
     struct Options {
@@ -21,6 +24,9 @@ public:
     };
 
     explicit FakeServices(const Options& options);
+    // Another fake of tests/fakes by file name, with its own arguments; the
+    // log file's option is added in front of them.
+    FakeServices(const QString& scriptName, const QStringList& arguments);
     FakeServices() : FakeServices(Options{}) {}
     ~FakeServices();
     FakeServices(const FakeServices&) = delete;

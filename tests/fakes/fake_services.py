@@ -11,12 +11,23 @@ arrived and the checks made here, independently of the client's code:
 * multipart bodies parsed with Python's email parser (every part's headers and
   exact content bytes, and whether the body ends as the client should end it),
 * Flickr's api_sig recomputed with hashlib,
-* Content-Length compared with the bytes that arrived.
+* Content-Length compared with the bytes that arrived,
+* the Dropbox path's segments percent-decoded, JSON parts parsed with
+  Python's json module, form-data file names decoded as RFC 7578 encodes
+  them (%22, %0D, %0A) with each part's header names.
 
 Paths of the form /echo... answer with the record itself as JSON; the replies
 of other requests follow --script, one entry per request in order (the last
 entry holds for the rest): a status number, "hang" (read the request, never
-answer), or "close" (read part of the body, then drop the connection).
+answer), "close" (read part of the body, then drop the connection), or one of
+the hostile replies:
+
+* "endless": a chunked 200 reply that never ends (the fake stops after 256 MiB,
+  so a client without a limit cannot eat the machine),
+* "large:N": a 200 reply of N bytes with its Content-Length,
+* "trickle:MS:N": a 200 reply of N bytes, one byte every MS milliseconds,
+* "watch": read the request, never answer, and write a second record
+  {"event": "client_closed"} once the client has dropped the connection.
 """
 
 import argparse
@@ -26,6 +37,7 @@ import email.policy
 import hashlib
 import http.server
 import json
+import re
 import socket
 import sys
 import threading
@@ -80,6 +92,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.server.hang.wait()
             self.close_connection = True
             return
+        if action == "watch":
+            self.connection.settimeout(120)
+            try:
+                while self.connection.recv(65536):
+                    pass
+                self.server.log({"event": "client_closed", "path": self.path})
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if action.split(":")[0] in ("endless", "large", "trickle"):
+            self.hostile_reply(action)
+            return
         if self.path.startswith("/echo"):
             status, reply = 200, json.dumps(record).encode()
             if self.path.startswith("/echo/status/"):
@@ -91,6 +116,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(reply)))
         self.end_headers()
         self.wfile.write(reply)
+
+    def hostile_reply(self, action):
+        words = action.split(":")
+        self.close_connection = True
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        try:
+            if words[0] == "endless":
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                chunk = b"x" * 65536
+                frame = b"%x\r\n" % len(chunk) + chunk + b"\r\n"
+                for _ in range(4096):
+                    self.wfile.write(frame)
+            elif words[0] == "large":
+                total = int(words[1])
+                self.send_header("Content-Length", str(total))
+                self.end_headers()
+                chunk = b"y" * 65536
+                while total > 0:
+                    self.wfile.write(chunk[:total])
+                    total -= min(total, len(chunk))
+            else:
+                delay, count = int(words[1]) / 1000.0, int(words[2])
+                self.send_header("Content-Length", str(count))
+                self.end_headers()
+                self.wfile.flush()
+                for _ in range(count):
+                    time.sleep(delay)
+                    self.wfile.write(b"z")
+                    self.wfile.flush()
+        except OSError:
+            pass
 
     def describe(self, body, length):
         record = {
@@ -108,6 +166,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             record["multipart"] = parse_multipart(ctype, body)
         if self.command == "PUT" and "oauth_signature=" in self.path:
             record["oauth_valid"] = check_oauth(self, self.server.cfg)
+            raw_path = urllib.parse.urlsplit(self.path).path
+            record["path_segments"] = [urllib.parse.unquote(segment, errors="strict")
+                                       for segment in raw_path.split("/")]
         if self.path.startswith("/services/upload") and "multipart" in record:
             record["api_sig_valid"] = check_api_sig(record["multipart"], self.server.cfg)
         return record
@@ -120,11 +181,30 @@ def parse_multipart(ctype, body):
     boundary = message.get_boundary()
     parts = []
     for part in (message.get_payload() if message.is_multipart() else []):
-        disposition = part.get("Content-Disposition", "")
+        # Headers holding bytes that are not ASCII come back as Header objects.
+        disposition = str(part.get("Content-Disposition", ""))
         params = dict(part.get_params(header="content-disposition") or [])
         # The exact bytes, not the parser's decoded text.
         raw = exact_part_bytes(body, boundary, len(parts))
+        # The file name from the header's own bytes (the email parser drops
+        # what is not ASCII), as RFC 7578 reads it: UTF-8, quoted, with
+        # %22, %0D and %0A standing for the quote, CR and LF.
+        decoded = None
+        found = re.search(rb'filename="([^"\r\n]*)"', part_header_bytes(body, boundary, len(parts)))
+        if found:
+            decoded = found.group(1).decode("utf-8", "replace")
+            decoded = decoded.replace("%22", '"').replace("%0D", "\r").replace("%0A", "\n")
+        parsed, json_error = None, None
+        if (part.get("Content-Type") or "").startswith("application/json"):
+            try:
+                parsed = json.loads(raw.decode("utf-8"))
+            except ValueError as e:
+                json_error = str(e)
         parts.append({
+            "header_names": list(part.keys()),
+            "filename_decoded": decoded,
+            "json": parsed,
+            "json_error": json_error,
             "disposition": disposition,
             "name": params.get("name"),
             "filename": params.get("filename"),
@@ -142,6 +222,21 @@ def parse_multipart(ctype, body):
         "ends_with_close_delimiter": body.endswith(close),
         "ends_with_close_delimiter_crlf": body.endswith(close + b"\r\n"),
     }
+
+
+def part_pieces(body, boundary):
+    delimiter = b"--" + boundary.encode()
+    pieces = body.split(b"\r\n" + delimiter)
+    if pieces[0].startswith(delimiter):
+        pieces[0] = pieces[0][len(delimiter):]
+    return pieces
+
+
+def part_header_bytes(body, boundary, index):
+    """The header block of part `index`, as it arrived."""
+    piece = part_pieces(body, boundary)[index]
+    header_end = piece.find(b"\r\n\r\n")
+    return piece[:header_end] if header_end >= 0 else piece
 
 
 def exact_part_bytes(body, boundary, index):

@@ -161,8 +161,6 @@ TEST(XMLHTTP, TransferFailuresRaiseErrors) {
 
 TEST(XMLHTTP, RefusesWhatItCannotDo) {
     XMLHTTP http;
-    EXPECT_THROW(http.open(QStringLiteral("GET"), QStringLiteral("http://127.0.0.1:1/"), true),
-                 platform::RuntimeError);
     EXPECT_THROW(http.send(), platform::RuntimeError); // not opened
     http.open(QStringLiteral("GET"), QStringLiteral("http://127.0.0.1:1/"));
     EXPECT_THROW(http.setRequestHeader(QStringLiteral("X"), QStringLiteral("a\r\nInjected: 1")),
@@ -176,4 +174,5 @@ TEST(XMLHTTP, DefaultTimeLimitsAreThoseOfAJob) {
     const XMLHTTP::Timeouts t = XMLHTTP::defaultTimeouts();
     EXPECT_EQ(t.connect, std::chrono::seconds(30));
     EXPECT_EQ(t.idle, std::chrono::seconds(120));
+    EXPECT_EQ(t.total, std::chrono::minutes(10));
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// Starts tests/fakes/fake_connectors.py (stateful Dropbox and Flickr) on
+// 127.0.0.1 for the life of the object, drives it through its control
+// requests and reads back the record it wrote about every request.
+class FakeConnectors {
+public:
+    struct Options {
+        QString dropboxConsumerKey;
+        QString dropboxConsumerSecret;
+        QString flickrApiKey;
+        QString flickrSecret;
+    };
+
+    explicit FakeConnectors(const Options& options);
+    ~FakeConnectors();
+    FakeConnectors(const FakeConnectors&) = delete;
+    FakeConnectors& operator=(const FakeConnectors&) = delete;
+
+    [[nodiscard]] bool started() const { return port_ > 0; }
+    // "http://127.0.0.1:PORT"
+    [[nodiscard]] QString base() const;
+
+    // A control request ("fault?route=...&kind=...", "revoke?service=...",
+    // "seed?service=...", "state", "option?..."); its JSON reply.
+    QJsonObject control(const QString& what) const;
+    // Makes the next count requests of the route fail in the given way.
+    void fault(const QString& route, const QString& kind, int count = 1) const;
+
+    // What a browser does with an address: a GET; the reply's status (0 when
+    // the request failed).
+    [[nodiscard]] int browse(const QString& address) const;
+
+    // One record per request (control requests aside), in arrival order.
+    [[nodiscard]] QList<QJsonObject> records() const;
+    // The records that any check found fault with, as readable lines.
+    [[nodiscard]] QStringList problems() const;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+};
