@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/windows/SkinPalette.h"
 #include "platform/ui/DialogStyle.h"
 #include "platform/ui/FormInstance.h"
 
@@ -32,7 +33,7 @@ public:
     // order (skin 0 first), drawn once on first use.
     [[nodiscard]] static const QImage& BusyPicture();
     [[nodiscard]] static const QImage& SplashPicture(int skin);
-    static constexpr int SkinCount = 6;
+    static constexpr int SkinCount = SkinPalette::SkinCount;
 
     // The four-line legal notice of the splash.
     [[nodiscard]] static QString LegalNotice();

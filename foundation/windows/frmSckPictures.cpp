@@ -1,5 +1,6 @@
-// The artwork of frmSck: the busy strip and one splash picture per skin,
-// drawn in code so they stay sharp and need no files.
+// The artwork of frmSck: the busy strip and one splash picture per skin (in
+// the skins' shared palette), drawn in code so they stay sharp and need no files.
+#include "foundation/windows/SkinPalette.h"
 #include "foundation/windows/frmSck.h"
 #include "platform/ui/Twips.h"
 
@@ -10,26 +11,6 @@
 #include <array>
 
 namespace {
-
-struct SkinColours {
-    QColor top, bottom; // background gradient
-    QColor word;        // the word mark
-    QColor tagline;
-};
-
-// Classic Grey, Blue, Red, Purple, Green, Dark Grey.
-const std::array<SkinColours, frmSck::SkinCount>& skinColours() {
-    static const std::array<SkinColours, frmSck::SkinCount> colours{{
-        {QColor(0xF7, 0xF7, 0xF7), QColor(0xD6, 0xD6, 0xD6), QColor(0xC1, 0x06, 0x06),
-         QColor(0x5B, 0x5B, 0x5B)},
-        {QColor(0x3A, 0x7B, 0xC8), QColor(0x17, 0x40, 0x72), Qt::white, QColor(0xD8, 0xE6, 0xF6)},
-        {QColor(0xD9, 0x2B, 0x2B), QColor(0x86, 0x05, 0x05), Qt::white, QColor(0xFA, 0xDA, 0xDA)},
-        {QColor(0x87, 0x4A, 0xAD), QColor(0x45, 0x1D, 0x5C), Qt::white, QColor(0xE9, 0xDB, 0xF2)},
-        {QColor(0x45, 0xA6, 0x55), QColor(0x1B, 0x60, 0x27), Qt::white, QColor(0xDD, 0xF1, 0xE0)},
-        {QColor(0x55, 0x55, 0x55), QColor(0x1F, 0x1F, 0x1F), Qt::white, QColor(0xD0, 0xD0, 0xD0)},
-    }};
-    return colours;
-}
 
 // One photo card: white border, sky, sun and two hills.
 void drawPhoto(QPainter& p, const QPointF& centre, qreal w, qreal h, qreal angle, const QColor& sky) {
@@ -67,7 +48,7 @@ void drawPhoto(QPainter& p, const QPointF& centre, qreal w, qreal h, qreal angle
 }
 
 QImage drawSplash(int skin) {
-    const SkinColours& c = skinColours()[std::size_t(skin)];
+    const SkinPalette::Skin& c = SkinPalette::ForSkin(skin);
     const int w = platform::ui::TwipsToPixelsX(12000);
     const int h = platform::ui::TwipsToPixelsY(7380);
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -90,7 +71,7 @@ QImage drawSplash(int skin) {
     word.setPixelSize(h / 5);
     word.setBold(true);
     p.setFont(word);
-    p.setPen(c.word);
+    p.setPen(c.wordMark);
     const QRectF wordRect(w * 0.07, h * 0.26, w * 0.5, h * 0.24);
     p.drawText(wordRect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zembra"));
     p.fillRect(QRectF(w * 0.075, h * 0.50, w * 0.12, 4), skin == 0 ? QColor(0xC1, 0x06, 0x06) : c.tagline);

@@ -148,7 +148,8 @@ HTMLElement HTMLElement::option(int index) const {
 
 int HTMLElement::addOption(const QString& text) const {
     return run(browser_, expression_,
-               QStringLiteral("var o=document.createElement('OPTION');o.text=") + toJavaScriptString(text) +
+               QStringLiteral("var o=document.createElement('OPTION');o.textContent=") +
+                   toJavaScriptString(text) +
                    QStringLiteral(";e.options.add(o);var i=e.options.length-1;e.selectedIndex=i;return i;"))
         .toInt();
 }

@@ -459,8 +459,9 @@ bool WebBrowser::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int code = domKeyCode(key->key());
         ++callbackDepth_;
-        const bool swallow =
-            keyFilter_ && code != 0 && keyFilter_(code, key->modifiers().testFlag(Qt::ControlModifier));
+        const bool swallow = keyFilter_ && code != 0 &&
+                             keyFilter_(KeyStroke{code, key->modifiers().testFlag(Qt::ControlModifier),
+                                                  event->type() == QEvent::KeyRelease});
         --callbackDepth_;
         if (swallow) {
             key->accept();

@@ -119,8 +119,13 @@ public:
 
     // Keys that never reach the page: asked for every key press and release
     // of the view, with the key's code as the page would see it (65 for A,
-    // 116 for F5, 8 for Backspace, 0 for keys without one).
-    using KeyFilter = std::function<bool(int keyCode, bool ctrl)>;
+    // 116 for F5, 8 for Backspace; keys without a code are never asked).
+    struct KeyStroke {
+        int keyCode = 0;
+        bool ctrl = false;
+        bool release = false;
+    };
+    using KeyFilter = std::function<bool(const KeyStroke&)>;
     void setKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
 
     // Asked before every navigation of the page and its frames; answer True

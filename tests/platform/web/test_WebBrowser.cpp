@@ -177,7 +177,8 @@ TEST_F(WebBrowserTest, ElementEventsArriveThroughTheEventLoopAndSwallowedKeysNev
                                      [&](HTMLEventObj&) { ++focused; }));
     EXPECT_FALSE(
         browser_.attachEvent(QStringLiteral("nothing"), QStringLiteral("keydown"), [](HTMLEventObj&) {}));
-    browser_.setKeyFilter([](int code, bool ctrl) { return (ctrl && code == 78) || code == 116; });
+    browser_.setKeyFilter(
+        [](const WebBrowser::KeyStroke& k) { return (k.ctrl && k.keyCode == 78) || k.keyCode == 116; });
 
     browser_.activateWindow();
     browser_.giveKeyboardFocus();

@@ -1,0 +1,241 @@
+// The main window's controls and its load.
+#include "shell/main_window/frmUploadTo.h"
+
+#include "button/qvButton.h"
+#include "foundation/ProgramState.h"
+#include "foundation/windows/ProgramIcon.h"
+#include "platform/com/LocalServer.h"
+#include "platform/ui/DialogStyle.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/ctCombo.h"
+#include "platform/ui/ctImage.h"
+#include "platform/ui/ctMeter.h"
+#include "shell/main_window/CrossLabel.h"
+#include "shell/main_window/frmUploadToLayout.h"
+#include "shell/main_window/frmUploadToPictures.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+namespace layout = frmUploadToLayout;
+using platform::ui::MoveTwips;
+
+void place(QWidget* w, const layout::Box& b) {
+    MoveTwips(w, b.left, b.top, b.width, b.height);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+qvButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new qvButton(parent);
+    button->setObjectName(name);
+    button->setCaption(caption);
+    QFont font = platform::ui::DialogFont(10, true);
+    button->setFont(font);
+    button->setFontOver(font);
+    button->setMousePointer(16);
+    return button;
+}
+
+// The help text's three paragraphs, each on a line of its own.
+QString helpText() {
+    return QStringLiteral("Uploading photos is so pass\u00E9 - ZEMBRA them instead!. Now you can Zembra and "
+                          "Share your Photos (max. 100 at a time) on various services like a breeze. Drag "
+                          "Drop or Browse for Photos, and click a service.\n"
+                          "You can also order Prints online.\n"
+                          "Share Socially | Save in the Cloud | Order Prints Online. Enjoy!");
+}
+
+const QString kNote =
+    QStringLiteral("Note: Each of the above services may have their own limitations, and are governed by "
+                   "their respective terms and conditions.");
+const QString kLimitations = QStringLiteral("limitations");
+
+} // namespace
+
+frmUploadTo::frmUploadTo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmUploadTo"));
+    setWindowTitle(QStringLiteral("Zembra"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    platform::ui::ResizeTwips(this, layout::WindowWidth, layout::WindowHeight);
+    createControls();
+    createProgressPanel();
+}
+
+frmUploadTo::~frmUploadTo() = default;
+
+void frmUploadTo::createControls() {
+    using namespace frmUploadToPictures;
+    const QFont text = platform::ui::DialogFont(9);
+    const QFont bold = platform::ui::DialogFont(9, true);
+
+    // Picture stores: the six backgrounds and the drop zone's four pictures.
+    ctImgBk_ = new platform::ui::ctImage(this);
+    for (int skin = 0; skin < BackgroundCount; ++skin) {
+        ctImgBk_->Add(QPixmap::fromImage(SkinBackground(skin)));
+    }
+    ctImage1_ = new platform::ui::ctImage(this);
+    for (int item = 1; item <= DropZoneCount; ++item) {
+        ctImage1_->Add(QPixmap::fromImage(DropZonePicture(item)));
+    }
+
+    lblHC_ = makeLabel(this, QStringLiteral("lblHC"), helpText(), text);
+    lblHC_->setWordWrap(true);
+    place(lblHC_, layout::HelpText);
+
+    picDropZone_ = new QLabel(this);
+    picDropZone_->setObjectName(QStringLiteral("picDropZone"));
+    picDropZone_->setPixmap(ctImage1_->Item(1));
+    place(picDropZone_, layout::DropZone);
+    lblFileCount_ =
+        makeLabel(this, QStringLiteral("lblFileCount"), QString(), platform::ui::DialogFont(18, true));
+    lblFileCount_->setAlignment(Qt::AlignCenter);
+    QPalette countPalette = lblFileCount_->palette();
+    countPalette.setColor(QPalette::WindowText, platform::ui::DialogColors::Frame);
+    lblFileCount_->setPalette(countPalette);
+    place(lblFileCount_, layout::FileCount);
+    lblFileCount_->hide();
+    lblTotalSize_ = makeLabel(this, QStringLiteral("lblTotalSize"), QStringLiteral("Total Size:"), text);
+    place(lblTotalSize_, layout::TotalSize);
+    lblTotalSize_->hide();
+
+    struct DestinationButton {
+        qvButton*& button;
+        const char16_t* name;
+        Destination picture;
+        int left;
+        int top;
+    };
+    const DestinationButton destinations[] = {
+        {btnFacebook_, u"btnFacebook", Destination::Facebook, layout::Columns[0], layout::TopRow},
+        {btnFlickr_, u"btnFlickr", Destination::Flickr, layout::Columns[1], layout::TopRow},
+        {btnSkype_, u"btnSkype", Destination::Skype, layout::Columns[2], layout::TopRow},
+        {btnPrinter_, u"btnPrinter", Destination::Printer, layout::Columns[3], layout::TopRow},
+        {btnSkyDrive_, u"btnSkyDrive", Destination::SkyDrive, layout::Columns[0], layout::SecondRow},
+        {btnGoogle_, u"btnGoogle", Destination::Google, layout::Columns[1], layout::SecondRow},
+        {btnDropbox_, u"btnDropbox", Destination::Dropbox, layout::Columns[2], layout::SecondRow},
+        {btnZip_, u"btnZip", Destination::Zip, layout::Columns[3], layout::SecondRow},
+    };
+    for (const DestinationButton& d : destinations) {
+        d.button = makeButton(this, QString::fromUtf16(d.name), QString());
+        d.button->setPicture(QPixmap::fromImage(DestinationPicture(d.picture)));
+        d.button->setPicPosition(4);
+        MoveTwips(d.button, d.left, d.top, layout::DestinationWidth, layout::DestinationHeight);
+    }
+    btnSettings_ = makeButton(this, QStringLiteral("btnSettings"), QString());
+    btnSettings_->setPicture(QPixmap::fromImage(SettingsPicture()));
+    btnSettings_->setPicPosition(4);
+    place(btnSettings_, layout::Settings);
+
+    lblImgSize_ = makeLabel(this, QStringLiteral("lblImgSize"), QStringLiteral("Select Photo Size:"), bold);
+    place(lblImgSize_, layout::ImgSizeLabel);
+    cboUploadSize_ = new platform::ui::ctCombo(this);
+    cboUploadSize_->setObjectName(QStringLiteral("cboUploadSize"));
+    place(cboUploadSize_, layout::UploadSize);
+    connect(cboUploadSize_, &platform::ui::ctCombo::Change, this, &frmUploadTo::cboUploadSize_Change);
+
+    lblDesc_ = makeLabel(this, QStringLiteral("lblDesc"),
+                         QStringLiteral("Description (will be applied to all Photos):"), bold);
+    place(lblDesc_, layout::DescLabel);
+    lblClearDesc_ = new CrossLabel(QStringLiteral("Clear Description"), this);
+    lblClearDesc_->setObjectName(QStringLiteral("lblClearDesc"));
+    place(lblClearDesc_, layout::ClearDesc);
+    connect(lblClearDesc_, &CrossLabel::MouseDown, this, &frmUploadTo::btnClose_MouseDown);
+
+    const QFont small = platform::ui::DialogFont(8);
+    lblHCBottom_ = makeLabel(this, QStringLiteral("lblHCBottom"), kNote, small);
+    lblHCBottom_->setWordWrap(true);
+    place(lblHCBottom_, layout::HelpBottom);
+    QFont link = small;
+    link.setUnderline(true);
+    lblLimitation_ = makeLabel(this, QStringLiteral("lblLimitation"), kLimitations, link);
+    lblLimitation_->setCursor(Qt::PointingHandCursor);
+    place(lblLimitation_, layout::Limitation);
+    placeLimitationLink();
+
+    btnAddImages_ = makeButton(this, QStringLiteral("btnAddImages"), QStringLiteral("Browse"));
+    place(btnAddImages_, layout::Browse);
+    cmdClear_ = makeButton(this, QStringLiteral("cmdClear"), QStringLiteral("Clear"));
+    place(cmdClear_, layout::Clear);
+    cmdCancel_ = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Exit"));
+    place(cmdCancel_, layout::Exit);
+    connect(cmdCancel_, &qvButton::Click, this, &frmUploadTo::cmdCancel_Click);
+
+    btnClose_ = new CrossLabel(QStringLiteral("Hide"), this);
+    btnClose_->setObjectName(QStringLiteral("btnClose"));
+    MoveTwips(btnClose_, layout::WindowWidth - layout::CloseFromRight, layout::CloseTop, layout::CloseSide,
+              layout::CloseSide);
+    connect(btnClose_, &CrossLabel::MouseDown, this, &frmUploadTo::btnClose_MouseDown);
+    connect(btnClose_, &CrossLabel::Click, this, &frmUploadTo::btnClose_Click);
+
+    lblLimitation_->installEventFilter(this);
+}
+
+// The link lies over the word "limitations" of the note: the word's place in
+// the note's first line, with the fonts this desktop has.
+void frmUploadTo::placeLimitationLink() {
+    const QFontMetrics metrics(lblHCBottom_->font());
+    const QString before = kNote.left(kNote.indexOf(kLimitations));
+    const int advance = metrics.horizontalAdvance(before);
+    lblLimitation_->adjustSize();
+    if (advance + lblLimitation_->width() <= lblHCBottom_->width()) {
+        lblLimitation_->move(lblHCBottom_->x() + advance, lblHCBottom_->y());
+    }
+}
+
+std::vector<QLabel*> frmUploadTo::skinLabels() const {
+    return {lblTotalSize_, lblImgSize_, lblHC_, lblLimitation_, lblHCBottom_, lblDesc_};
+}
+
+frmUploadTo& frmUploadTo::Load() {
+    frmUploadTo& window = Get();
+    if (!window.loaded_ && !window.loading_) {
+        window.loading_ = true;
+        try {
+            window.Form_Load();
+        } catch (...) {
+            window.loading_ = false;
+            throw;
+        }
+        window.loading_ = false;
+        window.loaded_ = true;
+    }
+    return window;
+}
+
+void frmUploadTo::Form_Load() {
+    // The Facebook connector arrives with its own code; the window icon is
+    // the tray's.
+    setWindowIcon(ProgramIcon::Icon());
+
+    adsAddress_ = chooseAdvertisementAddress();
+
+    for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,
+                             &arrDropboxServers}) {
+        list->assign(1, nullptr);
+    }
+
+    ApplySkin();
+    AddToolTips();
+
+    fillUploadSizes();
+    selectUploadSize();
+}
+
+void frmUploadTo::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (!background_.isNull()) {
+        p.drawPixmap(0, 0, background_);
+    }
+}

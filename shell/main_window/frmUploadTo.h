@@ -1,0 +1,178 @@
+#pragma once
+
+#include "platform/ui/FormInstance.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class CrossLabel;
+class QLabel;
+class qvButton;
+namespace platform::com {
+class RemoteObject;
+}
+namespace platform::ui {
+class ctCombo;
+class ctImage;
+class ctMeter;
+} // namespace platform::ui
+
+// The program's one working window: a borderless window of 9375 x 6930 twips
+// with the drop zone, the description, the upload size, one button per
+// destination, the progress panel and the advertisement panel, in one of six
+// colour skins. The tray host loads it, shows and hides it; it is unloaded
+// when the program ends, or by a close of the system (the program then stays
+// in the tray and the next show loads it anew).
+class frmUploadTo final : public QWidget, public platform::ui::FormInstance<frmUploadTo> {
+    Q_OBJECT
+public:
+    using UploadObject = std::shared_ptr<platform::com::RemoteObject>;
+    using UploadList = std::vector<UploadObject>;
+
+    frmUploadTo();
+    ~frmUploadTo() override;
+
+    // The live window, loaded: on first use it is created and its load steps
+    // run. A call while they run (a tray click during the wait for the
+    // advertisement page) gets the same window, still loading.
+    static frmUploadTo& Load();
+    [[nodiscard]] bool isLoading() const { return loading_; }
+
+    // Unloads the live window, if any, after its unload steps: the upload
+    // objects are released and the upload server is told to close.
+    static void Unload();
+
+    // Applies ProgramState.lngSkin: background, label colours, the "X"
+    // labels' colour and the push buttons' colours.
+    void ApplySkin();
+    // The destination and settings buttons' tooltips.
+    void AddToolTips();
+    // True: only the progress panel shows, the window shrinks to it; False:
+    // the whole window. Either way the window is centred in the work area.
+    void ShowProgress(bool show);
+
+    // Upload objects handed a job, one list per service, each starting with
+    // an empty element 0; released when the window unloads.
+    UploadList arrFlickrServers;
+    UploadList arrFacebookServers;
+    UploadList arrGoogleServers;
+    UploadList arrSkydriveServers;
+    UploadList arrDropboxServers;
+
+    // The advertisement panel's address chosen at load.
+    [[nodiscard]] const QString& adsAddress() const { return adsAddress_; }
+
+    // Controls.
+    [[nodiscard]] QLabel* picDropZone() const { return picDropZone_; }
+    [[nodiscard]] QLabel* lblFileCount() const { return lblFileCount_; }
+    [[nodiscard]] QLabel* lblTotalSize() const { return lblTotalSize_; }
+    [[nodiscard]] qvButton* btnAddImages() const { return btnAddImages_; }
+    [[nodiscard]] qvButton* cmdClear() const { return cmdClear_; }
+    [[nodiscard]] CrossLabel* lblClearDesc() const { return lblClearDesc_; }
+    [[nodiscard]] qvButton* btnFacebook() const { return btnFacebook_; }
+    [[nodiscard]] qvButton* btnFlickr() const { return btnFlickr_; }
+    [[nodiscard]] qvButton* btnSkype() const { return btnSkype_; }
+    [[nodiscard]] qvButton* btnPrinter() const { return btnPrinter_; }
+    [[nodiscard]] qvButton* btnSkyDrive() const { return btnSkyDrive_; }
+    [[nodiscard]] qvButton* btnGoogle() const { return btnGoogle_; }
+    [[nodiscard]] qvButton* btnDropbox() const { return btnDropbox_; }
+    [[nodiscard]] qvButton* btnZip() const { return btnZip_; }
+    [[nodiscard]] qvButton* btnSettings() const { return btnSettings_; }
+    [[nodiscard]] platform::ui::ctCombo* cboUploadSize() const { return cboUploadSize_; }
+    [[nodiscard]] QLabel* lblImgSize() const { return lblImgSize_; }
+    [[nodiscard]] QLabel* lblDesc() const { return lblDesc_; }
+    [[nodiscard]] QLabel* lblHC() const { return lblHC_; }
+    [[nodiscard]] QLabel* lblHCBottom() const { return lblHCBottom_; }
+    [[nodiscard]] QLabel* lblLimitation() const { return lblLimitation_; }
+    [[nodiscard]] CrossLabel* btnClose() const { return btnClose_; }
+    [[nodiscard]] qvButton* cmdCancel() const { return cmdCancel_; }
+    [[nodiscard]] QWidget* fraProgress() const { return fraProgress_; }
+    [[nodiscard]] QLabel* lblUpdateCaption() const { return lblUpdateCaption_; }
+    [[nodiscard]] QLabel* lblPbrCaption() const { return lblPbrCaption_; }
+    [[nodiscard]] platform::ui::ctMeter* pbrProgress() const { return pbrProgress_; }
+    [[nodiscard]] qvButton* btnProgressCancel() const { return btnProgressCancel_; }
+    [[nodiscard]] platform::ui::ctImage* ctImgBk() const { return ctImgBk_; }
+    [[nodiscard]] platform::ui::ctImage* ctImage1() const { return ctImage1_; }
+
+    // The six labels whose colour follows the skin.
+    [[nodiscard]] std::vector<QLabel*> skinLabels() const;
+    // The background picture now shown.
+    [[nodiscard]] const QPixmap& background() const { return background_; }
+    // True when the last press on btnClose or lblClearDesc was the right button.
+    [[nodiscard]] bool rightButtonPressed() const { return rightButton_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction of the controls (frmUploadTo.cpp, frmUploadToProgress.cpp).
+    void createControls();
+    void createProgressPanel();
+    void placeLimitationLink();
+    // The load steps, in order.
+    void Form_Load();
+    // The unload steps; they run once.
+    void Form_Unload();
+
+    // Handlers.
+    void btnClose_MouseDown(Qt::MouseButton button);
+    void btnClose_Click();
+    void cmdCancel_Click();
+    void lblLimitation_Click();
+    void cboUploadSize_Change(int index);
+
+    // The size list (frmUploadToSizeList.cpp).
+    void fillUploadSizes();
+    void selectUploadSize();
+    void showImportantNote();
+
+    // The advertisement request: the page's address, or the local page.
+    [[nodiscard]] QString chooseAdvertisementAddress() const;
+
+    void restCrossColours();
+
+    QLabel* picDropZone_ = nullptr;
+    QLabel* lblFileCount_ = nullptr;
+    QLabel* lblTotalSize_ = nullptr;
+    qvButton* btnAddImages_ = nullptr;
+    qvButton* cmdClear_ = nullptr;
+    CrossLabel* lblClearDesc_ = nullptr;
+    qvButton* btnFacebook_ = nullptr;
+    qvButton* btnFlickr_ = nullptr;
+    qvButton* btnSkype_ = nullptr;
+    qvButton* btnPrinter_ = nullptr;
+    qvButton* btnSkyDrive_ = nullptr;
+    qvButton* btnGoogle_ = nullptr;
+    qvButton* btnDropbox_ = nullptr;
+    qvButton* btnZip_ = nullptr;
+    qvButton* btnSettings_ = nullptr;
+    platform::ui::ctCombo* cboUploadSize_ = nullptr;
+    QLabel* lblImgSize_ = nullptr;
+    QLabel* lblDesc_ = nullptr;
+    QLabel* lblHC_ = nullptr;
+    QLabel* lblHCBottom_ = nullptr;
+    QLabel* lblLimitation_ = nullptr;
+    CrossLabel* btnClose_ = nullptr;
+    qvButton* cmdCancel_ = nullptr;
+    QWidget* fraProgress_ = nullptr;
+    QLabel* lblUpdateCaption_ = nullptr;
+    QLabel* lblPbrCaption_ = nullptr;
+    platform::ui::ctMeter* pbrProgress_ = nullptr;
+    qvButton* btnProgressCancel_ = nullptr;
+    platform::ui::ctImage* ctImgBk_ = nullptr;
+    platform::ui::ctImage* ctImage1_ = nullptr;
+
+    QPixmap background_;
+    QString adsAddress_;
+    bool rightButton_ = false;
+    bool loading_ = false;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,32 @@
+// The main window's unload: every upload object it kept is released, in the
+// order Flickr, Facebook, Google, SkyDrive, Dropbox, then the upload server
+// is told to close, only while it runs.
+#include "platform/com/LocalServer.h"
+#include "shell/main_window/frmUploadTo.h"
+
+void frmUploadTo::Unload() {
+    if (!IsLoaded()) {
+        return;
+    }
+    frmUploadTo& window = Get();
+    FormInstance<frmUploadTo>::Unload();
+    window.Form_Unload();
+}
+
+void frmUploadTo::Form_Unload() {
+    if (unloaded_) {
+        return;
+    }
+    unloaded_ = true;
+    for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,
+                             &arrDropboxServers}) {
+        for (std::size_t i = 1; i < list->size(); ++i) {
+            if (const UploadObject& object = (*list)[i]) {
+                object->Release();
+            }
+        }
+        list->clear();
+    }
+    // "The window titled ZembraCom": the server's name on the bus.
+    platform::com::closeLocalServer();
+}

@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""Local stand-in for the maker's advertisement server.
+
+Listens on 127.0.0.1 (the port is the first line of standard output, then one
+line per request once its record is written) and answers by path:
+
+* /page    200 with a small page holding a link to /followed and a script
+           that calls window.open("/opened") when clicked;
+* /missing 404;  /broken 500;
+* /close   reads the request, then drops the connection without a reply;
+* /hang    reads the request and never answers;
+* anything else 404.
+
+Every request's record (JSON, one line per request in the log file) holds its
+method, path, the Content-Length header and the number of body bytes that
+arrived, so a test checks that the page was asked for with a plain GET.
+"""
+
+import argparse
+import http.server
+import json
+import socket
+import sys
+import threading
+
+PAGE = b"""<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Advert</title></head>
+<body>
+<p id="advert">A page of the maker's.</p>
+<a id="link" href="/followed">Follow me</a>
+<button id="popup" onclick="window.open('/opened')">Open</button>
+</body></html>
+"""
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def get_request(self):
+        conn, addr = super().get_request()
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        return conn, addr
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def do_GET(self):
+        self.handle_any()
+
+    def do_POST(self):
+        self.handle_any()
+
+    def do_HEAD(self):
+        self.handle_any()
+
+    def handle_any(self):
+        length_header = self.headers.get("Content-Length")
+        length = int(length_header or "0")
+        body = self.rfile.read(length) if length > 0 else b""
+        chunked = "chunked" in (self.headers.get("Transfer-Encoding") or "").lower()
+        record = {
+            "method": self.command,
+            "path": self.path,
+            "content_length": length_header,
+            "chunked": chunked,
+            "body_bytes": len(body),
+        }
+        self.server.log(record)
+        path = self.path.split("?")[0]
+        if path == "/hang":
+            self.server.hang.wait()
+            return
+        if path == "/close":
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        status, content = {"/page": (200, PAGE), "/missing": (404, b"no such page"),
+                           "/broken": (500, b"server fault")}.get(path, (404, b"no such page"))
+        self.send_response(status)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(content)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(content)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--log", required=True)
+    args = parser.parse_args()
+    server = Server(("127.0.0.1", 0), Handler)
+    server.hang = threading.Event()
+    lock = threading.Lock()
+    log = open(args.log, "a", encoding="utf-8")
+
+    def write(record):
+        with lock:
+            log.write(json.dumps(record) + "\n")
+            log.flush()
+            sys.stdout.write("request\n")
+            sys.stdout.flush()
+
+    server.log = write
+    print(server.server_address[1], flush=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdin.read()
+    server.hang.set()
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
