@@ -67,7 +67,6 @@ const QString kLimitations = QStringLiteral("limitations");
 frmUploadTo::frmUploadTo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmUploadTo"));
     setWindowTitle(QStringLiteral("Zembra"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     platform::ui::ResizeTwips(this, layout::WindowWidth, layout::WindowHeight);
     createControls();
