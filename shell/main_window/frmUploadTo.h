@@ -10,9 +10,14 @@
 
 class CrossLabel;
 class QLabel;
+class QUrl;
+class ctlUMultilineTxtBox;
 class qvButton;
 namespace platform::com {
 class RemoteObject;
+}
+namespace platform::web {
+class WebBrowser;
 }
 namespace platform::ui {
 class ctCombo;
@@ -71,6 +76,7 @@ public:
     [[nodiscard]] QLabel* lblTotalSize() const { return lblTotalSize_; }
     [[nodiscard]] qvButton* btnAddImages() const { return btnAddImages_; }
     [[nodiscard]] qvButton* cmdClear() const { return cmdClear_; }
+    [[nodiscard]] ctlUMultilineTxtBox* WBRemarks() const { return WBRemarks_; }
     [[nodiscard]] CrossLabel* lblClearDesc() const { return lblClearDesc_; }
     [[nodiscard]] qvButton* btnFacebook() const { return btnFacebook_; }
     [[nodiscard]] qvButton* btnFlickr() const { return btnFlickr_; }
@@ -89,6 +95,7 @@ public:
     [[nodiscard]] QLabel* lblLimitation() const { return lblLimitation_; }
     [[nodiscard]] CrossLabel* btnClose() const { return btnClose_; }
     [[nodiscard]] qvButton* cmdCancel() const { return cmdCancel_; }
+    [[nodiscard]] platform::web::WebBrowser* wbAds() const { return wbAds_; }
     [[nodiscard]] QWidget* fraProgress() const { return fraProgress_; }
     [[nodiscard]] QLabel* lblUpdateCaption() const { return lblUpdateCaption_; }
     [[nodiscard]] QLabel* lblPbrCaption() const { return lblPbrCaption_; }
@@ -135,6 +142,15 @@ private:
 
     // The advertisement request: the page's address, or the local page.
     [[nodiscard]] QString chooseAdvertisementAddress() const;
+    // The advertisement panel (frmUploadToAdsPanel.cpp).
+    void createAdvertisementPanel();
+    void navigateAdvertisement();
+    bool waitForAdvertisement();
+    void styleAdvertisement();
+    // True cancels the navigation: every address but the chosen one.
+    [[nodiscard]] bool wbAds_BeforeNavigate(const QUrl& url) const;
+    // True swallows the key.
+    [[nodiscard]] static bool odocAds_KeyDown(int keyCode, bool ctrl);
 
     void restCrossColours();
 
@@ -143,6 +159,7 @@ private:
     QLabel* lblTotalSize_ = nullptr;
     qvButton* btnAddImages_ = nullptr;
     qvButton* cmdClear_ = nullptr;
+    ctlUMultilineTxtBox* WBRemarks_ = nullptr;
     CrossLabel* lblClearDesc_ = nullptr;
     qvButton* btnFacebook_ = nullptr;
     qvButton* btnFlickr_ = nullptr;
@@ -161,6 +178,7 @@ private:
     QLabel* lblLimitation_ = nullptr;
     CrossLabel* btnClose_ = nullptr;
     qvButton* cmdCancel_ = nullptr;
+    platform::web::WebBrowser* wbAds_ = nullptr;
     QWidget* fraProgress_ = nullptr;
     QLabel* lblUpdateCaption_ = nullptr;
     QLabel* lblPbrCaption_ = nullptr;
@@ -171,6 +189,7 @@ private:
 
     QPixmap background_;
     QString adsAddress_;
+    bool adsComplete_ = false;
     bool rightButton_ = false;
     bool loading_ = false;
     bool loaded_ = false;
