@@ -7,13 +7,60 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
 
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
-  qt6-svg-dev qt6-webengine-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libssl-dev libgtest-dev libgmock-dev
-  fonts-crosextra-carlito fonts-wqy-microhei dbus dbus-x11)
-RUN_PACKAGES=(xvfb xauth trayer)
-TEST_PACKAGES=(clang clang-format poppler-utils libclang-rt-14-dev python3 python3-oauthlib xvfb xauth libglib2.0-bin trayer xdotool
-  unzip)
-BENCH_PACKAGES=(libbenchmark-dev nlohmann-json3-dev libjpeg-turbo-progs libvips-tools imagemagick curl zip)
+# One package a line, so that additions from parallel work merge cleanly.
+BUILD_PACKAGES=(
+  cmake
+  ninja-build
+  g++
+  pkg-config
+  qt6-base-dev
+  qt6-base-dev-tools
+  qt6-image-formats-plugins
+  qt6-svg-dev
+  qt6-webengine-dev
+  libcurl4-openssl-dev
+  libpugixml-dev
+  libzip-dev
+  libssl-dev
+  libjpeg62-turbo-dev
+  libgtest-dev
+  libgmock-dev
+  libxcb1-dev
+  libxcb-xinput-dev
+  libdbus-1-dev
+  fonts-crosextra-carlito
+  fonts-wqy-microhei
+  dbus
+  dbus-x11
+)
+RUN_PACKAGES=(
+  xvfb
+  xauth
+  trayer
+)
+TEST_PACKAGES=(
+  clang
+  clang-format
+  libclang-rt-14-dev
+  python3
+  python3-oauthlib
+  xvfb
+  xauth
+  libglib2.0-bin
+  trayer
+  xdotool
+  poppler-utils
+  unzip
+)
+BENCH_PACKAGES=(
+  libbenchmark-dev
+  nlohmann-json3-dev
+  libjpeg-turbo-progs
+  libvips-tools
+  imagemagick
+  curl
+  zip
+)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -57,18 +104,26 @@ ensure_runtime_dir() {
 
 # The program folder: $XDG_DATA_HOME/Korvanti/Zembra/ with Resources/ and Data/.
 # Files the user's own data lives in (the settings document, the service
-# configuration) are never overwritten once they exist.
+# configuration) are never overwritten once they exist. They hold sealed
+# tokens and the user's application credentials: Data/ is the user's alone
+# (0700) and so are those two files (0600), also in an older installation.
 install_program_folder() {
   local dest="${XDG_DATA_HOME:-$HOME/.local/share}/Korvanti/Zembra"
-  local keep=(Data/Settings.xml Data/Services.ini) rel f
-  mkdir -p "$dest/Resources" "$dest/Data"
+  local keep=(Data/Settings.xml Data/Services.ini) rel f mode
+  mkdir -p "$dest/Resources"
+  install -d -m 0700 "$dest/Data"
   while IFS= read -r -d '' f; do
     rel="${f#install/}"
     mkdir -p "$dest/$(dirname "$rel")"
-    if printf '%s\n' "${keep[@]}" | grep -qxF "$rel" && [ -e "$dest/$rel" ]; then
-      continue
+    mode=0644
+    if printf '%s\n' "${keep[@]}" | grep -qxF "$rel"; then
+      mode=0600
+      if [ -e "$dest/$rel" ]; then
+        chmod "$mode" "$dest/$rel"
+        continue
+      fi
     fi
-    install -m 0644 "$f" "$dest/$rel"
+    install -m "$mode" "$f" "$dest/$rel"
   done < <(find install -type f -print0)
   echo "Program folder: $dest"
 }

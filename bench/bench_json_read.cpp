@@ -1,32 +1,20 @@
 // json_read: JSON.ReadJson of a 1 MiB folder listing shaped like a cloud
 // drive's reply, against nlohmann::json::parse of the same text in the same
 // run. The listing is written to $BENCH_WORK and read back; ours reads the
-// text as callers hold it (a QString), the peer the same text as UTF-8.
+// text as callers hold it (a QString), the peer the same text as UTF-8. A
+// round reads the listing ten times on each side (bench/Rounds.h).
+#include "bench/Rounds.h"
 #include "foundation/JSON.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
-
-double bestSeconds(int rounds, const std::function<void()>& run) {
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 QByteArray listing() {
     QByteArray out = "{\n \"kind\": \"drive#fileList\",\n \"etag\": \"\\\"k9Qy3pXhM1\\\"\",\n \"items\": [\n";
@@ -90,9 +78,19 @@ int main() {
     }
 
     volatile std::size_t sink = 0;
-    const double ours =
-        bestSeconds(20, [&] { sink = sink + JSON::asDictionary(JSON::ReadJson(text))->Count(); });
-    const double peer = bestSeconds(20, [&] { sink = sink + nlohmann::json::parse(utf8).size(); });
-    std::printf("json_read: ours=%.4fs nlohmann=%.4fs ratio=%.3f\n", ours, peer, ours / peer);
+    constexpr int ReadsPerRound = 10;
+    const bench::Comparison c = bench::compare(
+        9,
+        [&] {
+            for (int i = 0; i < ReadsPerRound; ++i) {
+                sink = sink + JSON::asDictionary(JSON::ReadJson(text))->Count();
+            }
+        },
+        [&] {
+            for (int i = 0; i < ReadsPerRound; ++i) {
+                sink = sink + nlohmann::json::parse(utf8).size();
+            }
+        });
+    bench::print("json_read", "nlohmann", c);
     return 0;
 }

@@ -1,12 +1,14 @@
 // image_check_jpeg: LoadPicture_FileName of a 6000 × 4000 JPEG (quality 92)
-// against `djpeg -outfile /dev/null` on the same file, best of five runs
-// each. The load runs in a child process of its own so that its peak memory
-// (VmHWM) is not mixed with the making of the input.
+// against `djpeg -outfile /dev/null` on the same file, in alternating rounds
+// (bench/Rounds.h); each load includes the image object's release, as each
+// djpeg run includes its exit. The peak memory of one load is measured in a
+// child process of its own, so that it is not mixed with the making of the
+// input.
+#include "bench/Rounds.h"
 #include "foundation/image/cGDIpImage.h"
 #include "foundation/image/cGDIpToken.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,7 +24,7 @@ namespace {
 
 constexpr int Width = 6000;
 constexpr int Height = 4000;
-constexpr int Runs = 5;
+constexpr int Rounds = 9;
 
 // A kilobyte figure of /proc/self/status ("VmHWM", "VmRSS").
 long statusKb(const char* field) {
@@ -63,30 +65,20 @@ void makeInput(const QString& path) {
     }
 }
 
-// Child: loads the file Runs times; prints the best time and the peak
-// memory the first load added.
+bool loadOnce(const QString& path, const std::shared_ptr<cGDIpToken>& token) {
+    auto image = std::make_unique<cGDIpImage>();
+    return image->LoadPicture_FileName(path, token, true) && image->ImageType() == cGDIpImage::TypeJpeg;
+}
+
+// Child: loads the file once; prints the peak memory the load added.
 int loadChild(const QString& path) {
     auto token = std::make_shared<cGDIpToken>();
-    double best = 1e9;
-    long before = 0, peak = 0;
-    for (int i = 0; i < Runs; ++i) {
-        auto image = std::make_unique<cGDIpImage>();
-        if (i == 0) {
-            before = statusKb("VmRSS");
-        }
-        QElapsedTimer t;
-        t.start();
-        const bool ok = image->LoadPicture_FileName(path, token, true);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-        if (i == 0) {
-            peak = statusKb("VmHWM") - before;
-        }
-        if (!ok || image->ImageType() != cGDIpImage::TypeJpeg) {
-            std::fprintf(stderr, "load failed\n");
-            return 1;
-        }
+    const long before = statusKb("VmRSS");
+    if (!loadOnce(path, token)) {
+        std::fprintf(stderr, "load failed\n");
+        return 1;
     }
-    std::printf("%.6f %ld\n", best, peak);
+    std::printf("%ld\n", statusKb("VmHWM") - before);
     return 0;
 }
 
@@ -108,31 +100,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "djpeg not found (Debian libjpeg-turbo-progs)\n");
         return 1;
     }
-    double peer = 1e9;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const int rc =
-            QProcess::execute(djpeg, {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), input});
-        peer = std::min(peer, t.nsecsElapsed() / 1e9);
-        if (rc != 0) {
-            std::fprintf(stderr, "djpeg failed\n");
-            return 1;
-        }
-    }
+    auto token = std::make_shared<cGDIpToken>();
+    const bench::Comparison c = bench::compare(
+        Rounds,
+        [&] {
+            if (!loadOnce(input, token)) {
+                std::fprintf(stderr, "load failed\n");
+                std::exit(1);
+            }
+        },
+        [&] {
+            if (QProcess::execute(djpeg, {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), input}) !=
+                0) {
+                std::fprintf(stderr, "djpeg failed\n");
+                std::exit(1);
+            }
+        });
+    bench::print("image_check_jpeg", "djpeg", c);
 
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load"), input});
     child.waitForFinished(-1);
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || figures.size() != 2) {
+    bool ok = false;
+    const double peakMb = child.readAllStandardOutput().trimmed().toDouble(&ok) / 1024.0;
+    if (child.exitCode() != 0 || !ok) {
         std::fprintf(stderr, "load child failed\n");
         return 1;
     }
-    const double ours = figures[0].toDouble();
-    const double peakMb = figures[1].toDouble() / 1024.0;
     const double decodedMb = double(Width) * Height * 4 / (1024.0 * 1024.0);
-    std::printf("image_check_jpeg: ours=%.3fs djpeg=%.3fs ratio=%.2f\n", ours, peer, ours / peer);
     std::printf("image_check_jpeg_memory: peak=%.0fMB decoded=%.0fMB ratio=%.2f (decoded: 32-bit pixels)\n",
                 peakMb, decodedMb, peakMb / decodedMb);
     return 0;

@@ -1,13 +1,15 @@
-// photo_set_intake: AddPhoto of 100 photos of 6000 x 4000 (JPEG) into an empty
-// set against LoadPicture_FileName of the same 100 files, and the bytes the
-// fingerprints read per photo (from /proc/self/io).
+// photo_set_intake: AddPhoto of 16 photos of 6000 x 4000 (JPEG) into an empty
+// set against LoadPicture_FileName of the same files, in alternating rounds
+// (bench/Rounds.h): the intake includes the image checks, so its ratio is at
+// least 1, and the rest is the fingerprints and the attribution look-ups.
+// Also the bytes the fingerprints read per photo (from /proc/self/io).
+#include "bench/Rounds.h"
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpImage.h"
 #include "foundation/image/cGDIpToken.h"
 #include "shell/clsTray.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,7 +19,8 @@
 
 namespace {
 
-constexpr int Photos = 100;
+constexpr int Photos = 16;
+constexpr int Rounds = 5;
 
 long long readBytesSoFar() {
     QFile f(QStringLiteral("/proc/self/io"));
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QString work = qEnvironmentVariable("BENCH_WORK", QStringLiteral("/tmp"));
 
-    // One photo, a hundred files: each differs from the others after the end
+    // One photo, many files: each differs from the others after the end
     // marker, inside the sample at the end, so every fingerprint differs.
     const QByteArray jpeg = makeJpeg();
     QStringList paths;
@@ -77,28 +80,30 @@ int main(int argc, char** argv) {
     ProgramState.objGdipToken = std::make_shared<cGDIpToken>();
     ProgramState.strDataPath = work + QStringLiteral("/");
 
-    QElapsedTimer t;
-    cGDIpImage image;
-    t.start();
-    for (const QString& p : paths) {
-        if (!image.LoadPicture_FileName(p, ProgramState.objGdipToken, true)) {
-            std::fprintf(stderr, "image check failed\n");
-            return 1;
-        }
-    }
-    const double checks = t.nsecsElapsed() / 1e9;
+    const bench::Comparison c = bench::compare(
+        Rounds,
+        [&] {
+            clsTray tray;
+            for (const QString& p : paths) {
+                tray.AddPhoto(p);
+            }
+            if (tray.Count() != Photos) {
+                std::fprintf(stderr, "only %d photos added\n", tray.Count());
+                std::exit(1);
+            }
+        },
+        [&] {
+            cGDIpImage image;
+            for (const QString& p : paths) {
+                if (!image.LoadPicture_FileName(p, ProgramState.objGdipToken, true)) {
+                    std::fprintf(stderr, "image check failed\n");
+                    std::exit(1);
+                }
+            }
+        });
+    bench::print("photo_set_intake", "image_checks", c);
 
     clsTray tray;
-    t.start();
-    for (const QString& p : paths) {
-        tray.AddPhoto(p);
-    }
-    const double intake = t.nsecsElapsed() / 1e9;
-    if (tray.Count() != Photos) {
-        std::fprintf(stderr, "only %d photos added\n", tray.Count());
-        return 1;
-    }
-
     // Reading the counter is itself a read: measure that once and take it off.
     const long long probe = readBytesSoFar();
     const long long probeCost = readBytesSoFar() - probe;
@@ -108,8 +113,6 @@ int main(int argc, char** argv) {
     }
     const long long perPhoto = (readBytesSoFar() - before - probeCost) / Photos;
 
-    std::printf("photo_set_intake: ours=%.3fs image_checks=%.3fs ratio=%.2f\n", intake, checks,
-                intake / checks);
     std::printf("photo_set_fingerprint_read: bytes_per_photo=%lld limit=30000\n", perPhoto);
     return 0;
 }

@@ -1,12 +1,13 @@
 // Scaling a large photo for upload: ours against vipsthumbnail and
-// ImageMagick's convert on the same file, and our peak memory against the
-// size of the photo decoded whole.
+// ImageMagick's convert on the same file, each comparison in alternating
+// rounds (bench/Rounds.h), and our peak memory against the size of the photo
+// decoded whole.
+#include "bench/Rounds.h"
 #include "platform/ui/MessageBox.h"
 #include "upload_server/modMain.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -17,18 +18,7 @@
 
 namespace {
 
-constexpr int Runs = 3;
-
-double best(const std::function<void()>& run) {
-    double fastest = 1e9;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        fastest = std::min(fastest, t.nsecsElapsed() / 1e9);
-    }
-    return fastest;
-}
+constexpr int Rounds = 5;
 
 void runTool(const QString& program, const QStringList& args) {
     QProcess p;
@@ -107,24 +97,23 @@ int main(int argc, char** argv) {
     if (!photo(6000, 4000).save(input, "jpeg", 92)) {
         return 1;
     }
-    const double ours = best([&] {
+    const auto ours = [&] {
         if (modMain::GetResizedFileContent(input, 1600).isEmpty()) {
             std::exit(1);
         }
-    });
+    };
     const QString vipsOut = work + QStringLiteral("/vips_out.jpg");
-    const double vips = best([&] {
-        runTool(QStringLiteral("vipsthumbnail"), {input, QStringLiteral("-s"), QStringLiteral("1600"),
-                                                  QStringLiteral("-o"), vipsOut + QStringLiteral("[Q=90]")});
-    });
+    bench::print("scale_jpeg_vips", "vipsthumbnail", bench::compare(Rounds, ours, [&] {
+                     runTool(QStringLiteral("vipsthumbnail"),
+                             {input, QStringLiteral("-s"), QStringLiteral("1600"), QStringLiteral("-o"),
+                              vipsOut + QStringLiteral("[Q=90]")});
+                 }));
     const QString magickOut = work + QStringLiteral("/magick_out.jpg");
-    const double magick = best([&] {
-        runTool(QStringLiteral("/usr/bin/convert"),
-                {input, QStringLiteral("-resize"), QStringLiteral("1600x1600"), QStringLiteral("-quality"),
-                 QStringLiteral("90"), magickOut});
-    });
-    std::printf("scale_jpeg_vips: ours=%.3fs vipsthumbnail=%.3fs ratio=%.2f\n", ours, vips, ours / vips);
-    std::printf("scale_jpeg_magick: ours=%.3fs convert=%.3fs ratio=%.2f\n", ours, magick, ours / magick);
+    bench::print("scale_jpeg_magick", "convert", bench::compare(Rounds, ours, [&] {
+                     runTool(QStringLiteral("/usr/bin/convert"),
+                             {input, QStringLiteral("-resize"), QStringLiteral("1600x1600"),
+                              QStringLiteral("-quality"), QStringLiteral("90"), magickOut});
+                 }));
 
     auto childPeak = [&](const QStringList& args) {
         QProcess child;

@@ -1,13 +1,13 @@
 // A Dropbox job of 100 photos of about 3 MB at upload size 0 to a local fake
 // service, against one curl process sending the same files to the same
-// service over one connection.
+// service over one connection, in alternating rounds (bench/Rounds.h).
+#include "bench/Rounds.h"
 #include "platform/ui/MessageBox.h"
 #include "upload_server/clsDropbox.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -85,28 +85,31 @@ int main(int argc, char** argv) {
     (void)dropbox.UploadToDropBox(QStringLiteral("benchtoken"), QStringLiteral("benchtokensecret"),
                                   files.mid(0, 10).join(QLatin1Char('\t')), 0);
     const long afterTen = peakKilobytes();
-    QElapsedTimer t;
-    t.start();
-    const bool ok = dropbox.UploadToDropBox(QStringLiteral("benchtoken"), QStringLiteral("benchtokensecret"),
-                                            files.join(QLatin1Char('\t')), 0);
-    const double ours = t.nsecsElapsed() / 1e9;
+    const bench::Comparison c = bench::compare(
+        5,
+        [&] {
+            if (!dropbox.UploadToDropBox(QStringLiteral("benchtoken"), QStringLiteral("benchtokensecret"),
+                                         files.join(QLatin1Char('\t')), 0)) {
+                std::fprintf(stderr, "upload failed\n");
+                std::exit(1);
+            }
+        },
+        [&] {
+            QProcess curl;
+            curl.setWorkingDirectory(work + QStringLiteral("/photos"));
+            curl.start(QStringLiteral("curl"),
+                       {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                        QStringLiteral("-T"), QStringLiteral("img_[001-100].jpg"),
+                        base + QStringLiteral("/1/files_put/sandbox/")});
+            if (!curl.waitForFinished(-1) || curl.exitCode() != 0) {
+                std::fprintf(stderr, "curl failed (%d)\n", curl.exitCode());
+                std::exit(1);
+            }
+        });
     const long afterAll = peakKilobytes();
-
-    QProcess curl;
-    curl.setWorkingDirectory(work + QStringLiteral("/photos"));
-    t.restart();
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-T"),
-                QStringLiteral("img_[001-100].jpg"), base + QStringLiteral("/1/files_put/sandbox/")});
-    curl.waitForFinished(-1);
-    const double peer = t.nsecsElapsed() / 1e9;
     fake.closeWriteChannel();
     fake.waitForFinished(10000);
-    if (!ok || curl.exitCode() != 0) {
-        std::fprintf(stderr, "upload failed (ours %d, curl %d)\n", int(ok), curl.exitCode());
-        return 1;
-    }
-    std::printf("upload_dropbox_curl: ours=%.3fs curl=%.3fs ratio=%.2f\n", ours, peer, ours / peer);
+    bench::print("upload_dropbox_curl", "curl", c);
     std::printf("upload_dropbox_memory: photo=%.1fMB peak_after_10=%.1fMB peak_after_100=%.1fMB\n",
                 content.size() / 1048576.0, afterTen / 1024.0, afterAll / 1024.0);
     std::fflush(stdout);

@@ -38,6 +38,19 @@ function(zembra_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  # Ninja reruns the moc step only when a file it already knows changes: when
+  # the set of sources changes (a header arriving through a merge), drop the
+  # step's stamp so that it runs again.
+  string(REPLACE ";" "\n" source_list "${L_SOURCES}")
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+  set(old_list "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old_list)
+  endif()
+  if(NOT old_list STREQUAL source_list)
+    file(WRITE ${list_file} "${source_list}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
   zembra_warnings(${name})
 endfunction()
 
@@ -46,7 +59,7 @@ endfunction()
 # on Qt's offscreen platform with a QApplication made by the shared main.
 # WEB marks a test that shows pages: the web engine's allocator pairs
 # new and delete of different sizes, which AddressSanitizer must let pass.
-set(ZEMBRA_WEB_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+set(ZEMBRA_WEB_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append:::new_delete_type_mismatch=0")
 function(zembra_test name)
   cmake_parse_arguments(T "WEB" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(test_${name} ${T_SOURCES})

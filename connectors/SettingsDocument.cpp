@@ -4,6 +4,8 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/msxml/DOMDocument.h"
 
+#include <algorithm>
+
 namespace SettingsDocument {
 
 const QList<QString>& allPaths() {
@@ -36,6 +38,29 @@ bool isProtected(const QString& path) {
                                        Path::GoogleRefreshToken};
     return tokens.contains(path);
 }
+
+namespace {
+// An older document may hold tokens in the clear (a text without the marker
+// reads as a plain token): every write seals those it finds, not only the
+// ones it was given, so no token stays plain beyond the next write.
+void sealPlainTokens(platform::msxml::DOMDocument& doc, const QList<std::pair<QString, QString>>& written) {
+    const QString marker = QString::fromUtf16(modMain::kProtectedMarker);
+    for (const QString& path : allPaths()) {
+        if (!isProtected(path) ||
+            std::any_of(written.cbegin(), written.cend(), [&](const auto& w) { return w.first == path; })) {
+            continue;
+        }
+        platform::msxml::XMLDOMNode node = doc.selectSingleNode(path);
+        if (!node) {
+            continue;
+        }
+        const QString stored = node.text();
+        if (!stored.isEmpty() && !stored.startsWith(marker)) {
+            node.setText(modMain::ProtectSetting(stored));
+        }
+    }
+}
+} // namespace
 
 std::optional<QHash<QString, QString>> read(const QString& file, const QList<QString>& paths) {
     platform::msxml::DOMDocument doc;
@@ -77,7 +102,10 @@ WriteResult write(const QString& file, const QList<std::pair<QString, QString>>&
         const auto& [path, value] = values[i];
         nodes[i].setText(isProtected(path) ? modMain::ProtectSetting(value) : value);
     }
-    if (!doc.save(file)) {
+    sealPlainTokens(doc, values);
+    // The document holds the tokens: only its owner may read it, whatever
+    // mode an older installation gave it.
+    if (!doc.save(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         throw platform::RuntimeError(platform::errors::PathFileAccess,
                                      QStringLiteral("Path/File access error"));
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 // Shared path, text and file routines of both programs.
 namespace modMain {
@@ -39,5 +41,19 @@ namespace modMain {
 // Deletes the file or files (wildcards allowed) the path names; folders are
 // left alone and every failure is ignored.
 void DeleteFileQuiet(const QString& strPath);
+
+// The photo-file preparation both programs share (their GetResizedFileContent
+// are thin callers): the file's bytes; an image that IsImageFile accepts and
+// whose width or height passes size (size >= 1) is scaled to fit a size x size
+// square, keeping its proportions and its format, through a copy in a private
+// folder made from tempTemplate (a QTemporaryDir template) and removed before
+// the call returns. A failure shows a message box (OK only, boxTitle) naming
+// the file being read and the error, and gives empty bytes.
+[[nodiscard]] QByteArray ResizedFileContent(const QString& path, std::int32_t size,
+                                            const QString& tempTemplate, const QString& boxTitle);
+
+// True when the file's content is a BMP, GIF, JPEG or PNG image; false for any
+// other content and for any failure.
+[[nodiscard]] bool IsImageFile(const QString& path);
 
 } // namespace modMain

@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same bytes as an XML reply: selection, text, attributes and serialising.
     platform::msxml::DOMDocument doc;
     if (doc.loadXML(QString::fromUtf8(bytes))) {
-        for (const platform::msxml::XMLDOMNode& node : doc.selectNodes(QStringLiteral("//*"))) {
+        // Each node's text covers its whole subtree: the first nodes only, so
+        // a deep document costs its depth a few hundred times, not squared.
+        const QList<platform::msxml::XMLDOMNode> nodes = doc.selectNodes(QStringLiteral("//*"));
+        for (const platform::msxml::XMLDOMNode& node : nodes.mid(0, 256)) {
             (void)node.text();
             for (int i = 0; i < node.attributeCount(); ++i) {
                 (void)node.attributeValue(i);

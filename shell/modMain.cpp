@@ -4,12 +4,15 @@
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"
 #include "foundation/modBrowseDialog.h"
+#include "foundation/modMain.h"
 #include "foundation/windows/frmSck.h"
 #include "platform/shell/PreviousInstance.h"
 #include "platform/shell/SpecialFolders.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramEnd.h"
 #include "shell/clsTray.h"
+
+#include <QDir>
 
 namespace modMain {
 namespace {
@@ -88,6 +91,12 @@ bool Main(const QString& strCommandLine) {
 
     frmSck::ShowStartSplash(anotherCopyRuns);
     return true;
+}
+
+QByteArray GetResizedFileContent(const QString& path) {
+    const QString folder = ProgramState.strResourcesPath.isEmpty() ? QDir::tempPath() + QLatin1Char('/')
+                                                                   : ProgramState.strResourcesPath;
+    return ResizedFileContent(path, ProgramState.lngUploadSize, folder + QStringLiteral("Zembra-XXXXXX"), {});
 }
 
 } // namespace modMain

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace modMain {
@@ -8,5 +9,12 @@ namespace modMain {
 // copy, reads the start-up settings and brings up the program. Returns false
 // when the program ended during start-up (the message loop must not run).
 bool Main(const QString& strCommandLine);
+
+// A photo's content for the Zip and Skype destinations: the file's bytes,
+// scaled down to the upload size (ProgramState.lngUploadSize) when it is a
+// larger BMP, GIF, JPEG or PNG image. The scaled copy lies in a private
+// folder below the resources folder only while it is read. A failure shows
+// the message box and gives empty bytes.
+[[nodiscard]] QByteArray GetResizedFileContent(const QString& path);
 
 } // namespace modMain

@@ -19,7 +19,11 @@ std::int32_t clsDropbox::GenerateNonce() {
 bool clsDropbox::UploadToDropBox(const QString& strAccessToken, const QString& strAccessTokenSecret,
                                  const QString& strFilesToUpload, std::int32_t lngSize,
                                  const QString& sFolderName) {
-    using modMain::URLEncode;
+    // RFC 5849's percent-encoding throughout: the address carries every path
+    // segment encoded once, and the base string is that address and the
+    // parameters encoded once more, so a name holding "&", "?", "%", "#" or
+    // "~" arrives whole and is signed as the service reads it.
+    using modMain::OAuthEncode;
     bool outcome = false;
     try {
         const QString base =
@@ -30,6 +34,12 @@ bool clsDropbox::UploadToDropBox(const QString& strAccessToken, const QString& s
         const QString consumerSecret =
             ServicesConfig::value(QStringLiteral("Dropbox"), QStringLiteral("ConsumerSecret"));
         const QStringList files = UploadSupport::splitFiles(strFilesToUpload);
+        QString folder;
+        if (!sFolderName.isEmpty()) {
+            for (const QString& segment : sFolderName.split(QLatin1Char('/'))) {
+                folder += OAuthEncode(segment) + QLatin1Char('/');
+            }
+        }
         hs1 crypto;
         // One request object for the whole call, so its connection is reused.
         platform::msxml::XMLHTTP http;
@@ -37,38 +47,28 @@ bool clsDropbox::UploadToDropBox(const QString& strAccessToken, const QString& s
             const QString name = modMain::GetFileName(path);
             const QString nonce = QString::number(GenerateNonce());
             const QString timestamp = QString::number(QDateTime::currentSecsSinceEpoch());
+            const QString address =
+                base + QStringLiteral("/1/files_put/sandbox/") + folder + OAuthEncode(name);
 
-            // The configured base address stands where "https://" and the
-            // content host stand in the service's base string.
-            QString baseString =
-                QStringLiteral("PUT&") + URLEncode(base) + QStringLiteral("%2F1%2Ffiles_put%2Fsandbox%2F");
-            if (!sFolderName.isEmpty()) {
-                baseString += URLEncode(URLEncode(modMain::GetFileName(sFolderName))) + QStringLiteral("%2F");
-            }
-            baseString += URLEncode(URLEncode(name));
-            baseString +=
-                QStringLiteral("&oauth_consumer_key%3D") + consumerKey + QStringLiteral("%26oauth_nonce%3D") +
-                nonce + QStringLiteral("%26oauth_signature_method%3DHMAC-SHA1") +
-                QStringLiteral("%26oauth_timestamp%3D") + timestamp + QStringLiteral("%26oauth_token%3D") +
-                strAccessToken + QStringLiteral("%26oauth_version%3D1.0");
-            crypto.InitHmac(crypto.ToUTF8(consumerSecret + QLatin1Char('&') + strAccessTokenSecret));
+            // The parameters in their sorted order, each name and value encoded.
+            const QString parameters = QStringLiteral("oauth_consumer_key=") + OAuthEncode(consumerKey) +
+                                       QStringLiteral("&oauth_nonce=") + nonce +
+                                       QStringLiteral("&oauth_signature_method=HMAC-SHA1") +
+                                       QStringLiteral("&oauth_timestamp=") + timestamp +
+                                       QStringLiteral("&oauth_token=") + OAuthEncode(strAccessToken) +
+                                       QStringLiteral("&oauth_version=1.0");
+            const QString baseString =
+                QStringLiteral("PUT&") + OAuthEncode(address) + QLatin1Char('&') + OAuthEncode(parameters);
+            crypto.InitHmac(crypto.ToUTF8(OAuthEncode(consumerSecret) + QLatin1Char('&') +
+                                          OAuthEncode(strAccessTokenSecret)));
             QString signature =
                 crypto.Encode(crypto.HmacSha1(crypto.ToUTF8(baseString)), hs1::edfBase64, hs1::efNoFolding);
             signature.remove(QStringLiteral("\r\n"));
 
-            const QString query =
-                QStringLiteral("oauth_consumer_key=") + consumerKey + QStringLiteral("&oauth_nonce=") +
-                nonce + QStringLiteral("&oauth_signature_method=HMAC-SHA1") +
-                QStringLiteral("&oauth_timestamp=") + timestamp + QStringLiteral("&oauth_token=") +
-                strAccessToken + QStringLiteral("&oauth_version=1.0") + QStringLiteral("&oauth_signature=") +
-                URLEncode(signature);
-            QString address = base + QStringLiteral("/1/files_put/sandbox/");
-            if (!sFolderName.isEmpty()) {
-                address += sFolderName + QLatin1Char('/');
-            }
-            address += name + QLatin1Char('?') + query;
-
-            http.open(QStringLiteral("PUT"), address, false);
+            http.open(QStringLiteral("PUT"),
+                      address + QLatin1Char('?') + parameters + QStringLiteral("&oauth_signature=") +
+                          OAuthEncode(signature),
+                      false);
             http.setRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("text/plain"));
             const QByteArray content = UploadSupport::preparedContent(path, lngSize);
             QCoreApplication::processEvents();

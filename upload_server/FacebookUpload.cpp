@@ -40,7 +40,7 @@ bool clsFacebook::UploadToFacebook(const QString& strAccessToken, const QString&
             UploadSupport::appendField(body, boundary, "message", message);
             body += "--" + boundary + "\r\n";
             body += "Content-Disposition: form-data; filename=\"" +
-                    toSystemCodePage(modMain::GetFileName(path)) + "\"\r\n";
+                    UploadSupport::formDataFileName(modMain::GetFileName(path)) + "\"\r\n";
             body += "Content-Transfer-Encoding: binary\r\n";
             body += "Content-Type: " + contentType + "\r\n\r\n";
             body += content;

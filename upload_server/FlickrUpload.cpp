@@ -56,8 +56,10 @@ bool clsFlickr::UploadToFlickr(const QString& strAuthToken, const QString& strFi
             UploadSupport::appendField(body, boundary, "api_sig", apiSig);
             UploadSupport::appendField(body, boundary, "async", "0");
             body += "--" + boundary + "\r\n";
-            body += "Content-Disposition: form-data; name=\"photo\"; filename=\"" + toSystemCodePage(path) +
-                    "\"\r\n";
+            // The name alone: the service needs no more, and the folders would tell
+            // it the user's account name.
+            body += "Content-Disposition: form-data; name=\"photo\"; filename=\"" +
+                    UploadSupport::formDataFileName(modMain::GetFileName(path)) + "\"\r\n";
             body += "Content-Transfer-Encoding: binary\r\n";
             body += "Content-Type: image/jpeg\r\n\r\n";
             body += content;

@@ -1,6 +1,5 @@
 #include "foundation/ServicesConfig.h"
 #include "platform/msxml/XMLHTTP.h"
-#include "platform/text/CodePage.h"
 #include "upload_server/UploadSupport.h"
 #include "upload_server/clsGoogle.h"
 #include "upload_server/modMain.h"
@@ -9,7 +8,6 @@
 
 QString clsGoogle::UploadToGoogle(const QString& strAccessToken, const QString& strFilesToUpload,
                                   std::int32_t lngSize, const QString& sFolderID) {
-    using platform::text::toSystemCodePage;
     QString result;
     try {
         const QString base =
@@ -21,7 +19,7 @@ QString clsGoogle::UploadToGoogle(const QString& strAccessToken, const QString& 
             const QByteArray contentType =
                 modMain::IsImage(path) ? QByteArray("image/jpeg") : QByteArray("application/octet-stream");
             const QByteArray content = UploadSupport::preparedContent(path, lngSize);
-            const QByteArray name = toSystemCodePage(modMain::GetFileName(path));
+            const QByteArray name = UploadSupport::jsonString(modMain::GetFileName(path));
 
             QByteArray body;
             body.reserve(content.size() + 512);
@@ -29,12 +27,12 @@ QString clsGoogle::UploadToGoogle(const QString& strAccessToken, const QString& 
             body += "Content-Type: application/json; charset=UTF-8\r\n";
             body += "\r\n";
             body += "{\r\n";
-            body += "  \"title\": \"" + name + "\"";
+            body += "  \"title\": " + name;
             if (sFolderID != QStringLiteral("root")) {
                 body += ",\r\n";
                 body += "  \"parents\": [{\r\n";
                 body += "  \"kind\": \"drive#file\",\r\n";
-                body += "  \"id\": \"" + toSystemCodePage(sFolderID) + "\"\r\n";
+                body += "  \"id\": " + UploadSupport::jsonString(sFolderID) + "\r\n";
                 body += "    }]\r\n";
             }
             body += "}\r\n\r\n";

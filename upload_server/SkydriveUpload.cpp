@@ -34,7 +34,7 @@ bool clsSkydrive::UploadToSkydrive(const QString& strAccessToken, const QString&
             body.reserve(content.size() + 256);
             body += "--" + boundary + "\r\n";
             body += "Content-Disposition: form-data; name=\"file\"; filename=\"" +
-                    toSystemCodePage(modMain::GetFileName(path)) + "\"\r\n";
+                    UploadSupport::formDataFileName(modMain::GetFileName(path)) + "\"\r\n";
             body += "Content-Type: " + contentType + "\r\n\r\n";
             body += content;
             body += "\r\n";

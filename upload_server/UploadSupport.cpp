@@ -1,9 +1,12 @@
 #include "upload_server/UploadSupport.h"
 
 #include "platform/core/RuntimeError.h"
+#include "platform/text/CodePage.h"
 #include "upload_server/modMain.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace UploadSupport {
 
@@ -26,6 +29,20 @@ QByteArray preparedContent(const QString& path, std::int32_t size) {
         }
     }
     return content;
+}
+
+QByteArray jsonString(const QString& text) {
+    // The writer takes whole documents: the one-element array's brackets go.
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray formDataFileName(const QString& name) {
+    QByteArray out = platform::text::toSystemCodePage(name);
+    out.replace('"', "%22");
+    out.replace('\r', "%0D");
+    out.replace('\n', "%0A");
+    return out;
 }
 
 void appendField(QByteArray& body, const QByteArray& boundary, const char* name, const QByteArray& value) {

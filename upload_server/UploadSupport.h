@@ -23,4 +23,15 @@ namespace UploadSupport {
 // the name, CRLF CRLF, the value, CRLF.
 void appendField(QByteArray& body, const QByteArray& boundary, const char* name, const QByteArray& value);
 
+// The text as one JSON string, quotes included, written by Qt's JSON
+// writer: quotes, backslashes and control characters escaped, the rest as
+// UTF-8.
+[[nodiscard]] QByteArray jsonString(const QString& text);
+
+// A file name as the value of a form-data part's filename parameter
+// (RFC 7578, as browsers send it): UTF-8, with every double quote, CR and LF
+// percent-encoded, so that a name cannot end the parameter or the header
+// line.
+[[nodiscard]] QByteArray formDataFileName(const QString& name);
+
 } // namespace UploadSupport

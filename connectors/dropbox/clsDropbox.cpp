@@ -4,8 +4,8 @@
 #include "connectors/auth/BrowserHandOff.h"
 #include "connectors/auth/frmAuthorize.h"
 #include "connectors/auth/frmCompleteAuthorization.h"
+#include "connectors/dropbox/DropboxReplies.h"
 #include "connectors/hs1.h"
-#include "foundation/JSON.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/modMain.h"
@@ -22,7 +22,6 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <exception>
-#include <optional>
 
 namespace connectors {
 namespace {
@@ -33,15 +32,6 @@ const QString Section = QStringLiteral("Dropbox");
 void showCannotCommunicate() {
     modMessages::funcMessageDisplay(CannotCommunicate, platform::ui::MsgBoxStyle::Critical,
                                     QStringLiteral("Zembra"));
-}
-
-// The text after the first "=" of a name=value pair; no value without "=".
-std::optional<QString> valueOf(const QString& pair) {
-    const qsizetype eq = pair.indexOf(QLatin1Char('='));
-    if (eq < 0) {
-        return std::nullopt;
-    }
-    return pair.mid(eq + 1);
 }
 
 // Closes the busy window however the link ends.
@@ -142,14 +132,13 @@ bool clsDropbox::GetRequestTokenAndAuthorize() {
     try {
         const Reply reply = signedRequest(QStringLiteral("POST"), QStringLiteral("/1/oauth/request_token"),
                                           QString(), QString());
-        // "oauth_token_secret=...&oauth_token=...": the two parts in this order.
-        const QStringList parts = reply.text.split(QLatin1Char('&'));
-        if (reply.status != 200 || parts.size() < 2) {
+        const auto parts = DropboxReplies::requestToken(reply.text);
+        if (reply.status != 200 || !parts) {
             showCannotCommunicate();
             return false;
         }
-        requestTokenSecret = QString(parts.at(0)).replace(QStringLiteral("oauth_token_secret="), QString());
-        requestToken = QString(parts.at(1)).replace(QStringLiteral("oauth_token="), QString());
+        requestTokenSecret = parts->secret;
+        requestToken = parts->token;
     } catch (const std::exception&) {
         showCannotCommunicate();
         return false;
@@ -192,19 +181,14 @@ bool clsDropbox::GetAccessToken(const QString& requestTokenSecret, const QString
         if (reply.status != 200) {
             return false;
         }
-        // "oauth_token_secret=...&oauth_token=...&uid=...", taken by position.
-        const QStringList parts = reply.text.split(QLatin1Char('&'));
-        if (parts.size() < 3) {
+        const auto parts = DropboxReplies::accessToken(reply.text);
+        if (!parts) {
             return false;
         }
-        const std::optional<QString> secret = valueOf(parts.at(0));
-        const std::optional<QString> token = valueOf(parts.at(1));
-        const std::optional<QString> uid = valueOf(parts.at(2));
-        if (!secret || !token || !uid) {
-            return false;
-        }
-        SaveAuthInfo(*uid, *token, *secret);
-        return !uid->isEmpty();
+        // Stored whether or not the identifier came back; only an identifier
+        // makes the link.
+        SaveAuthInfo(parts->uid, parts->token, parts->secret);
+        return !parts->uid.isEmpty();
     } catch (const std::exception&) {
         return false;
     }
@@ -256,12 +240,7 @@ void clsDropbox::IsAppUser() {
         if (reply.status != 200) {
             return;
         }
-        const JSON::Dictionary info = JSON::asDictionary(JSON::ReadJson(reply.text));
-        const QVariant* url = info ? info->find(QStringLiteral("public_app_url")) : nullptr;
-        if (url == nullptr || url->typeId() != QMetaType::QString) {
-            return;
-        }
-        appUrl_ = url->toString();
+        appUrl_ = DropboxReplies::publicAppUrl(reply.text);
         isLinked_ = !appUrl_.isEmpty();
     } catch (const std::exception&) {
         // No answer: the account counts as not linked.

@@ -4,6 +4,7 @@
 #include "connectors/auth/BrowserHandOff.h"
 #include "connectors/auth/frmAuthorize.h"
 #include "connectors/auth/frmCompleteAuthorization.h"
+#include "connectors/flickr/FlickrReplies.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/modErrorHandler.h"
@@ -12,7 +13,6 @@
 #include "foundation/modMessages.h"
 #include "foundation/windows/frmSck.h"
 #include "platform/core/RuntimeError.h"
-#include "platform/msxml/DOMDocument.h"
 #include "platform/msxml/XMLHTTP.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <exception>
+#include <optional>
 
 namespace connectors {
 namespace {
@@ -31,12 +32,6 @@ const QString Section = QStringLiteral("Flickr");
 
 void showMessage(std::int16_t number) {
     modMessages::funcMessageDisplay(number, platform::ui::MsgBoxStyle::Critical, QStringLiteral("Zembra"));
-}
-
-// The reply's status: the text of the rsp element's first attribute.
-QString replyStatus(const platform::msxml::DOMDocument& doc) {
-    const platform::msxml::XMLDOMNode rsp = doc.selectSingleNode(QStringLiteral("//rsp"));
-    return rsp ? rsp.attributeValue(0) : QString();
 }
 
 struct BusyWindowCloser {
@@ -111,28 +106,26 @@ bool clsFlickr::CreateFlickrAccount() {
 bool clsFlickr::GetFrob() {
     frob_.clear();
     authPage_.clear();
-    platform::msxml::DOMDocument doc;
+    FlickrReplies::Frob reply;
     try {
         const QString sig =
             apiSig(QStringLiteral("api_key") + apiKey_ + QStringLiteral("methodflickr.auth.getFrob"));
-        const QString reply =
+        reply = FlickrReplies::frob(
             post(QStringLiteral("POST"), QStringLiteral("method=flickr.auth.getFrob&api_key=") + apiKey_ +
-                                             QStringLiteral("&api_sig=") + sig);
-        doc.loadXML(reply);
+                                             QStringLiteral("&api_sig=") + sig));
     } catch (const std::exception&) {
         showMessage(CannotCommunicate);
         return false;
     }
-    if (!doc.selectSingleNode(QStringLiteral("//rsp"))) {
+    if (!reply.hasRsp) {
         showMessage(CannotCommunicate);
         return false;
     }
-    const platform::msxml::XMLDOMNode frob = doc.selectSingleNode(QStringLiteral("//frob"));
-    if (!frob || frob.text().isEmpty()) {
+    if (reply.frob.isEmpty()) {
         showMessage(FlickrError);
         return false;
     }
-    frob_ = frob.text();
+    frob_ = reply.frob;
     // The frob signs as it is and travels percent-encoded.
     authPage_ = authAddress_ + QStringLiteral("?api_key=") + modMain::URLEncode(apiKey_) +
                 QStringLiteral("&perms=write&frob=") + modMain::URLEncode(frob_) +
@@ -161,29 +154,23 @@ bool clsFlickr::GetFlickrToken() {
         fullName_.clear();
         return false;
     };
-    platform::msxml::DOMDocument doc;
+    std::optional<FlickrReplies::Token> reply;
     try {
         const QString sig = apiSig(QStringLiteral("api_key") + apiKey_ + QStringLiteral("frob") + frob_ +
                                    QStringLiteral("methodflickr.auth.getToken"));
-        const QString reply =
+        reply = FlickrReplies::token(
             post(QStringLiteral("post"), QStringLiteral("method=flickr.auth.getToken&api_key=") + apiKey_ +
                                              QStringLiteral("&frob=") + modMain::URLEncode(frob_) +
-                                             QStringLiteral("&api_sig=") + sig);
-        doc.loadXML(reply);
+                                             QStringLiteral("&api_sig=") + sig));
     } catch (const std::exception&) {
         return fail();
     }
-    if (replyStatus(doc) != u"ok") {
+    if (!reply) {
         return fail();
     }
-    const platform::msxml::XMLDOMNode token = doc.selectSingleNode(QStringLiteral("//token"));
-    if (!token || token.text().isEmpty()) {
-        return fail();
-    }
-    token_ = token.text();
-    const platform::msxml::XMLDOMNode user = doc.selectSingleNode(QStringLiteral("//user"));
-    userName_ = user.attributeValue(1);
-    fullName_ = user.attributeValue(2);
+    token_ = reply->token;
+    userName_ = reply->userName;
+    fullName_ = reply->fullName;
     return true;
 }
 
@@ -204,9 +191,7 @@ bool clsFlickr::CheckFlickrUser(const QString& token) {
             post(QStringLiteral("post"), QStringLiteral("method=flickr.auth.checkToken&api_key=") + apiKey_ +
                                              QStringLiteral("&auth_token=") + modMain::URLEncode(token) +
                                              QStringLiteral("&api_sig=") + sig);
-        platform::msxml::DOMDocument doc;
-        doc.loadXML(reply);
-        return replyStatus(doc) == u"ok";
+        return FlickrReplies::statusOk(reply);
     } catch (const std::exception&) {
         return false;
     }

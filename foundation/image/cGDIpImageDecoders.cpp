@@ -510,38 +510,37 @@ gdip::GpImage cGDIpImage::ConvertToDIBBitmap(gdip::GpImage image, std::int32_t w
             }
             info.bmiHeader.biClrUsed = 1u << bitCount;
         }
-        gdip::BitmapData locked;
-        const gdip::Rect whole{0, 0, width, height};
-        const gdip::PixelFormat lockFormat = bitCount == 24 ? gdip::PixelFormat24bppRGB : format;
-        if (gdip::GdipBitmapLockBits(image, &whole, gdip::ImageLockModeRead, lockFormat, &locked) ==
-            gdip::Ok) {
-            gdip::HBITMAP section{};
-            {
-                const ScreenDc screen;
-                void* bits = nullptr;
-                section =
-                    gdip::CreateDIBSection(screen.get(), &info, gdip::DIB_RGB_COLORS, &bits, nullptr, 0);
-                if (section != gdip::HBITMAP{} && bits) {
-                    // Top row first into a bottom-up section: the copy is upside
-                    // down until the flip below.
-                    const std::int64_t stride = GetDIBStride(static_cast<std::uint8_t>(bitCount), width);
-                    const std::int64_t row = std::min<std::int64_t>(stride, locked.Stride);
-                    for (std::int64_t y = 0; y < height; ++y) {
-                        std::memcpy(static_cast<std::uint8_t*>(bits) + y * stride,
-                                    static_cast<const std::uint8_t*>(locked.Scan0) + y * locked.Stride,
-                                    static_cast<std::size_t>(row));
-                    }
-                }
-            }
-            gdip::GdipBitmapUnlockBits(image, &locked);
-            if (section != gdip::HBITMAP{}) {
+        // The section is made first and the image's rows are read straight
+        // into it (a lock into the caller's rows): a JPEG is decoded right
+        // there, anything else is written there in 24-bit or its own form, so
+        // no second copy of the pixels is made. Top row first into a
+        // bottom-up section: the copy is upside down until the flip below.
+        gdip::HBITMAP section{};
+        void* bits = nullptr;
+        {
+            const ScreenDc screen;
+            section = gdip::CreateDIBSection(screen.get(), &info, gdip::DIB_RGB_COLORS, &bits, nullptr, 0);
+        }
+        if (section != gdip::HBITMAP{} && bits) {
+            gdip::BitmapData locked;
+            locked.Stride =
+                static_cast<std::int32_t>(GetDIBStride(static_cast<std::uint8_t>(bitCount), width));
+            locked.Scan0 = bits;
+            const gdip::Rect whole{0, 0, width, height};
+            const gdip::PixelFormat lockFormat = bitCount == 24 ? gdip::PixelFormat24bppRGB : format;
+            if (gdip::GdipBitmapLockBits(image, &whole,
+                                         gdip::ImageLockModeRead | gdip::ImageLockModeUserInputBuf,
+                                         lockFormat, &locked) == gdip::Ok) {
+                gdip::GdipBitmapUnlockBits(image, &locked);
                 gdip::GdipCreateBitmapFromHBITMAP(section, nullptr, &result);
-                gdip::DeleteObject(section);
                 if (result != gdip::GpImage{}) {
                     gdip::GdipImageRotateFlip(
                         result, static_cast<gdip::RotateFlipType>(rotateFlip ^ gdip::RotateNoneFlipY));
                 }
             }
+        }
+        if (section != gdip::HBITMAP{}) {
+            gdip::DeleteObject(section);
         }
     } else {
         cGDIpRenderer renderer;

@@ -27,8 +27,16 @@ std::int32_t g_nextToken = 0x1000;
 constexpr PixelFormat PixelFormatIndexed = 0x00010000;
 constexpr PixelFormat PixelFormatAlpha = 0x00040000;
 
-ImageObject* findImage(GpImage image) {
+// The object behind a handle as it stands: a JPEG may still be undecoded.
+// For the calls that need no pixels (format, size, resolution, frames).
+ImageObject* lookUp(GpImage image) {
     return images().find(static_cast<std::int32_t>(image));
+}
+// The object with its pixels: a pending JPEG is decoded first; nothing when
+// that fails.
+ImageObject* findImage(GpImage image) {
+    ImageObject* o = lookUp(image);
+    return (o && decodePending(*o)) ? o : nullptr;
 }
 ImageObject* findBitmap(GpBitmap bitmap) {
     ImageObject* o = findImage(bitmap);
@@ -39,9 +47,31 @@ GpImage addImage(std::unique_ptr<ImageObject> o) {
     return GpImage{images().add(std::move(o))};
 }
 
-// Packs 32-bit rows (blue, green, red, unused) into 24-bit rows in the same
-// memory: a write never reaches bytes not yet read, so no second buffer is
-// needed for the largest images.
+// Packs one row of 32-bit pixels (blue, green, red, unused) into 24-bit
+// pixels. Four pixels at a time (little-endian words): all 16 bytes are read
+// before the 12 are written, so dst may be src itself or lie before it. The
+// words go straight from registers to memory.
+void pack32To24(const uchar* src, uchar* dst, int w) {
+    int x = 0;
+    for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
+        std::uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + 8, 8);
+        const std::uint64_t first = (a & 0xFFFFFFu) | ((a >> 8) & 0xFFFFFF000000u) | (b << 48);
+        const auto last = static_cast<std::uint32_t>(((b >> 16) & 0xFFu) | ((b >> 24) & 0xFFFFFF00u));
+        std::memcpy(dst, &first, 8);
+        std::memcpy(dst + 8, &last, 4);
+    }
+    for (; x < w; ++x, src += 4, dst += 3) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+    }
+}
+
+// Packs 32-bit rows into 24-bit rows in the same memory: a write never
+// reaches bytes not yet read, so no second buffer is needed for the largest
+// images.
 void repackTo24BitInPlace(QImage& pixels) {
     const int w = pixels.width(), h = pixels.height();
     const qsizetype srcStride = pixels.bytesPerLine();
@@ -49,30 +79,26 @@ void repackTo24BitInPlace(QImage& pixels) {
     auto* keeper = new QImage(std::move(pixels));
     uchar* base = keeper->bits();
     for (int y = 0; y < h; ++y) {
-        const uchar* src = base + y * srcStride;
-        uchar* dst = base + y * dstStride;
-        int x = 0;
-        // Four pixels at a time (little-endian words): all 16 bytes are read
-        // before the 12 are written, so the overlap within a group does no
-        // harm either. The words go straight from registers to memory.
-        for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
-            std::uint64_t a, b;
-            std::memcpy(&a, src, 8);
-            std::memcpy(&b, src + 8, 8);
-            const std::uint64_t first = (a & 0xFFFFFFu) | ((a >> 8) & 0xFFFFFF000000u) | (b << 48);
-            const auto last = static_cast<std::uint32_t>(((b >> 16) & 0xFFu) | ((b >> 24) & 0xFFFFFF00u));
-            std::memcpy(dst, &first, 8);
-            std::memcpy(dst + 8, &last, 4);
-        }
-        for (; x < w; ++x, src += 4, dst += 3) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-        }
+        pack32To24(base + y * srcStride, base + y * dstStride, w);
     }
     pixels = QImage(
         base, w, h, dstStride, QImage::Format_BGR888, [](void* k) { delete static_cast<QImage*>(k); },
         keeper);
+}
+
+// 32-bit rows whose fourth byte carries nothing: they read the same as 24-bit rows.
+bool packsTo24Bit(const ImageObject& o) {
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN &&
+           (o.pixels.format() == QImage::Format_RGB32 ||
+            (o.pixels.format() == QImage::Format_ARGB32 && !(o.format & PixelFormatAlpha)));
+}
+
+QList<QRgb> greyTable() {
+    QList<QRgb> table(256);
+    for (int i = 0; i < 256; ++i) {
+        table[i] = qRgb(i, i, i);
+    }
+    return table;
 }
 
 QImage::Format qtFormatFor(PixelFormat format) {
@@ -102,6 +128,9 @@ QImage::Format qtFormatFor(PixelFormat format) {
 QList<QRgb> paletteOf(const ImageObject& o) {
     if (!(o.format & PixelFormatIndexed)) {
         return {};
+    }
+    if (o.pending) { // a grey JPEG: its palette is the grey ramp
+        return greyTable();
     }
     if (o.pixels.format() == QImage::Format_Indexed8 || o.pixels.format() == QImage::Format_Mono) {
         return o.pixels.colorTable();
@@ -149,6 +178,37 @@ void makeUpright(ImageObject& image) {
     }
 }
 
+QSize pixelSize(const ImageObject& image) {
+    return image.pending ? QSize(image.pending->header.width, image.pending->header.height)
+                         : image.pixels.size();
+}
+
+bool decodePending(ImageObject& image) {
+    if (!image.pending) {
+        return true;
+    }
+    const JpegHeader& header = image.pending->header;
+    QImage pixels;
+    try {
+        pixels = allocatePixels(header.width, header.height,
+                                header.grey ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (pixels.isNull() ||
+        !decodeJpegRows(image.pending->data, header, pixels.bits(), pixels.bytesPerLine(), g_decodeLimit)) {
+        return false;
+    }
+    if (header.grey) {
+        pixels.setColorTable(greyTable());
+    }
+    pixels.setDotsPerMeterX(qRound(image.dpiX / 0.0254));
+    pixels.setDotsPerMeterY(qRound(image.dpiY / 0.0254));
+    image.pixels = std::move(pixels);
+    image.pending.reset();
+    return true;
+}
+
 } // namespace detail
 
 void SetDecodeLimit(qint64 bytes) {
@@ -180,7 +240,7 @@ Status GdipDisposeImage(GpImage image) {
 }
 
 Status GdipGetImageRawFormat(GpImage image, GUID* format) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !format) {
         return InvalidParameter;
     }
@@ -189,7 +249,7 @@ Status GdipGetImageRawFormat(GpImage image, GUID* format) {
 }
 
 Status GdipGetImagePixelFormat(GpImage image, PixelFormat* format) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !format) {
         return InvalidParameter;
     }
@@ -198,19 +258,19 @@ Status GdipGetImagePixelFormat(GpImage image, PixelFormat* format) {
 }
 
 Status GdipGetImageBounds(GpImage image, RectF* bounds, Unit* unit) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !bounds || !unit) {
         return InvalidParameter;
     }
-    *bounds = o->metafile
-                  ? o->metafileBounds
-                  : RectF{0, 0, static_cast<REAL>(o->pixels.width()), static_cast<REAL>(o->pixels.height())};
+    *bounds = o->metafile ? o->metafileBounds
+                          : RectF{0, 0, static_cast<REAL>(pixelSize(*o).width()),
+                                  static_cast<REAL>(pixelSize(*o).height())};
     *unit = UnitPixel;
     return Ok;
 }
 
 Status GdipGetImageHorizontalResolution(GpImage image, REAL* dpi) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !dpi) {
         return InvalidParameter;
     }
@@ -219,7 +279,7 @@ Status GdipGetImageHorizontalResolution(GpImage image, REAL* dpi) {
 }
 
 Status GdipGetImageVerticalResolution(GpImage image, REAL* dpi) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !dpi) {
         return InvalidParameter;
     }
@@ -228,7 +288,7 @@ Status GdipGetImageVerticalResolution(GpImage image, REAL* dpi) {
 }
 
 Status GdipImageGetFrameCount(GpImage image, const GUID* dimension, std::uint32_t* count) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !dimension || !count) {
         return InvalidParameter;
     }
@@ -244,7 +304,7 @@ Status GdipImageGetFrameCount(GpImage image, const GUID* dimension, std::uint32_
 }
 
 Status GdipGetPropertyItemSize(GpImage image, PROPID id, std::uint32_t* size) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !size) {
         return InvalidParameter;
     }
@@ -263,7 +323,7 @@ Status GdipGetPropertyItem(GpImage image, PROPID id, std::uint32_t size, Propert
     if (!buffer || size < needed) {
         return InvalidParameter;
     }
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     buffer->id = id;
     buffer->type = PropertyTagTypeLong;
     buffer->length = static_cast<std::uint32_t>(4 * o->frameDelays->size());
@@ -278,7 +338,7 @@ Status GdipGetPropertyItem(GpImage image, PROPID id, std::uint32_t size, Propert
 }
 
 Status GdipGetImagePaletteSize(GpImage image, std::int32_t* size) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !size) {
         return InvalidParameter;
     }
@@ -288,7 +348,7 @@ Status GdipGetImagePaletteSize(GpImage image, std::int32_t* size) {
 }
 
 Status GdipGetImagePalette(GpImage image, ColorPalette* palette, std::int32_t size) {
-    const ImageObject* o = findImage(image);
+    const ImageObject* o = lookUp(image);
     if (!o || !palette) {
         return InvalidParameter;
     }
@@ -348,32 +408,109 @@ Status GdipImageRotateFlip(GpImage image, RotateFlipType type) {
     }
 }
 
+namespace {
+
+// A read lock into the caller's rows: the image in the asked form is written
+// into them, row by row at the caller's stride. A JPEG not decoded yet is
+// decoded straight into them when it is asked for in its own form.
+Status lockIntoCallerRows(ImageObject& o, PixelFormat format, QImage::Format wanted, BitmapData& locked) {
+    const QSize size = pixelSize(o);
+    const int bits = format == PixelFormat4bppIndexed ? 4 : QImage::toPixelFormat(wanted).bitsPerPixel();
+    const qint64 rowBytes = (qint64(size.width()) * bits + 7) / 8;
+    if (!locked.Scan0 || locked.Stride < rowBytes) {
+        return InvalidParameter;
+    }
+    auto* rows = static_cast<uchar*>(locked.Scan0);
+    const qsizetype stride = locked.Stride;
+    if (o.pending && format == o.format) {
+        return decodeJpegRows(o.pending->data, o.pending->header, rows, stride, DecodeLimit())
+                   ? Ok
+                   : InvalidParameter;
+    }
+    if (!decodePending(o)) {
+        return InvalidParameter;
+    }
+    makeUpright(o);
+    const int w = size.width(), h = size.height();
+    if (format == PixelFormat24bppRGB && packsTo24Bit(o)) {
+        for (int y = 0; y < h; ++y) {
+            pack32To24(o.pixels.constScanLine(y), rows + y * stride, w);
+        }
+        return Ok;
+    }
+    QImage converted;
+    const QImage* view = &o.pixels;
+    if (o.pixels.format() != wanted) {
+        converted = o.pixels.convertToFormat(wanted);
+        if (converted.isNull()) {
+            return OutOfMemory;
+        }
+        view = &converted;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uchar* src = view->constScanLine(y);
+        uchar* dst = rows + y * stride;
+        if (format == PixelFormat4bppIndexed) {
+            std::memset(dst, 0, static_cast<std::size_t>(rowBytes));
+            for (int x = 0; x < w; ++x) {
+                dst[x / 2] |= static_cast<uchar>((src[x] & 0x0F) << ((x & 1) ? 0 : 4));
+            }
+        } else {
+            std::memcpy(dst, src, static_cast<std::size_t>(rowBytes));
+        }
+    }
+    return Ok;
+}
+
+} // namespace
+
 Status GdipBitmapLockBits(GpBitmap bitmap, const Rect* rect, std::uint32_t flags, PixelFormat format,
                           BitmapData* locked) {
-    ImageObject* o = findBitmap(bitmap);
+    ImageObject* o = lookUp(bitmap);
+    if (o && o->metafile) {
+        o = nullptr;
+    }
     if (!o || !locked) {
         return InvalidParameter;
     }
     if (o->locks) {
         return WrongState;
     }
-    if (rect && (rect->X != 0 || rect->Y != 0 || rect->Width != o->pixels.width() ||
-                 rect->Height != o->pixels.height())) {
+    const QSize size = pixelSize(*o);
+    if (rect &&
+        (rect->X != 0 || rect->Y != 0 || rect->Width != size.width() || rect->Height != size.height())) {
         return NotImplemented; // the whole image only
     }
-    if (flags != ImageLockModeRead) {
+    if ((flags & ~std::uint32_t(ImageLockModeUserInputBuf)) != ImageLockModeRead) {
         return NotImplemented; // reading only
     }
-    makeUpright(*o);
-    const QImage* view = &o->pixels;
     const QImage::Format wanted = qtFormatFor(format);
     if (wanted == QImage::Format_Invalid) {
         return NotImplemented;
     }
+    if (flags & ImageLockModeUserInputBuf) {
+        Status status = Ok;
+        try {
+            status = lockIntoCallerRows(*o, format, wanted, *locked);
+        } catch (const std::bad_alloc&) {
+            status = OutOfMemory;
+        }
+        if (status != Ok) {
+            return status;
+        }
+        locked->Width = static_cast<std::uint32_t>(size.width());
+        locked->Height = static_cast<std::uint32_t>(size.height());
+        locked->PixelFormat = format;
+        ++o->locks;
+        return Ok;
+    }
+    if (!decodePending(*o)) {
+        return InvalidParameter;
+    }
+    makeUpright(*o);
+    const QImage* view = &o->pixels;
     try {
-        if (format == PixelFormat24bppRGB && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && o->pixels.isDetached() &&
-            (o->pixels.format() == QImage::Format_RGB32 ||
-             (o->pixels.format() == QImage::Format_ARGB32 && !(o->format & PixelFormatAlpha)))) {
+        if (format == PixelFormat24bppRGB && o->pixels.isDetached() && packsTo24Bit(*o)) {
             // The stored rows change form, not content: the image reads the same.
             repackTo24BitInPlace(o->pixels);
         } else if (o->pixels.format() != wanted) {
@@ -414,7 +551,8 @@ Status GdipBitmapLockBits(GpBitmap bitmap, const Rect* rect, std::uint32_t flags
 }
 
 Status GdipBitmapUnlockBits(GpBitmap bitmap, BitmapData* locked) {
-    ImageObject* o = findBitmap(bitmap);
+    // A lock into the caller's rows may leave a JPEG undecoded: it stays so.
+    ImageObject* o = lookUp(bitmap);
     if (!o || !locked || !o->locks) {
         return InvalidParameter;
     }

@@ -67,7 +67,13 @@ enum RotateFlipType : std::int32_t {
     RotateNoneFlipY = 6,
 };
 
-enum ImageLockMode : std::uint32_t { ImageLockModeRead = 1, ImageLockModeWrite = 2 };
+// ImageLockModeUserInputBuf: the caller gives the rows (BitmapData Scan0 and
+// Stride) and a read lock writes the image into them.
+enum ImageLockMode : std::uint32_t {
+    ImageLockModeRead = 1,
+    ImageLockModeWrite = 2,
+    ImageLockModeUserInputBuf = 4
+};
 
 struct RectF {
     REAL X = 0, Y = 0, Width = 0, Height = 0;

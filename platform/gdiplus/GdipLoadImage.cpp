@@ -2,6 +2,7 @@
 #include "platform/gdiplus/FormatHeaders.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/gdiplus/ImageObjects.h"
+#include "platform/gdiplus/JpegRows.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -125,8 +126,50 @@ QImage greyToIndexed(const QImage& grey) {
     return out;
 }
 
+// The resolution Qt gives an image whose file names none.
+REAL defaultDpi() {
+    static const int dpm = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    return dpiFromDotsPerMeter(dpm);
+}
+
+// A JPEG in YCbCr, RGB or grey: only its header is read here; the pixels
+// are decoded when first used, or straight into the rows of a lock that
+// asks for them (the image check's 24-bit bitmap). The same limits as for
+// Qt's decode apply before any pixel memory is taken. False when the file is
+// not such a JPEG: Qt's decoder takes it then.
+bool readJpegLazily(const QByteArray& bytes, Status& status, std::unique_ptr<ImageObject>& out) {
+    const std::optional<JpegHeader> header = readJpegHeader(bytes);
+    if (!header) {
+        return false;
+    }
+    if (!withinDecodeLimit(header->width, header->height)) {
+        status = OutOfMemory;
+        return true;
+    }
+    {
+        AllocationLimitScope limit;
+        const QImage::Format qtForm = header->grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+        if (!withinQtAllocationLimit(QSize(header->width, header->height), qtForm)) {
+            status = InvalidParameter; // as Qt's decoder fails such a read
+            return true;
+        }
+    }
+    auto o = std::make_unique<ImageObject>();
+    o->rawFormat = ImageFormatJPEG;
+    o->format = header->grey ? PixelFormat8bppIndexed : PixelFormat24bppRGB;
+    o->dpiX = header->dotsPerMeterX > 0 ? dpiFromDotsPerMeter(header->dotsPerMeterX) : defaultDpi();
+    o->dpiY = header->dotsPerMeterY > 0 ? dpiFromDotsPerMeter(header->dotsPerMeterY) : defaultDpi();
+    o->pending = PendingJpeg{bytes, *header};
+    out = std::move(o);
+    status = Ok;
+    return true;
+}
+
 Status decodeRaster(FileFormat file, const QByteArray& bytes, const std::shared_ptr<IStream>& stream,
                     std::unique_ptr<ImageObject>& out) {
+    if (Status status = Ok; file == FileFormat::Jpeg && readJpegLazily(bytes, status, out)) {
+        return status;
+    }
     const char* qtName = nullptr;
     GUID raw;
     switch (file) {

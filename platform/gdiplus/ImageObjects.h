@@ -3,6 +3,7 @@
 // Objects behind the handles of the GDI and GDI+ calls; private to the layer.
 #include "platform/gdiplus/Gdi.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
+#include "platform/gdiplus/JpegRows.h"
 #include "platform/gdiplus/OleStream.h"
 
 #include <QImage>
@@ -42,6 +43,13 @@ private:
     std::int32_t next_ = 1;
 };
 
+// A JPEG whose pixels are not decoded yet: its bytes (shared with the
+// stream, not copied) and its header.
+struct PendingJpeg {
+    QByteArray data;
+    JpegHeader header;
+};
+
 struct ImageObject {
     bool metafile = false;
     GUID rawFormat;
@@ -57,6 +65,10 @@ struct ImageObject {
     int locks = 0;
     QImage lockCopy;       // a converted copy handed out by a lock
     QByteArray lockPacked; // 4-bit rows handed out by a lock
+    // A JPEG is decoded on first use of its pixels; a lock into the caller's
+    // rows in the image's own form decodes straight into them instead, so
+    // the image check's bitmap memory is the decoder's output.
+    std::optional<PendingJpeg> pending;
 };
 
 struct SectionObject {
@@ -96,5 +108,12 @@ void adviseLargePages(void* memory, qsizetype bytes);
 
 // Turns storage rows upright (in place when nobody shares them).
 void makeUpright(ImageObject& image);
+
+// The image's size in pixels, decoded or not.
+[[nodiscard]] QSize pixelSize(const ImageObject& image);
+
+// Decodes a pending JPEG into pixels of its own; true when the image has its
+// pixels (already, or now).
+bool decodePending(ImageObject& image);
 
 } // namespace platform::gdiplus::detail

@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <fcntl.h>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::msxml {
 
@@ -40,19 +44,44 @@ pugi::xml_node wrap(pugi::xml_node_struct* n) {
     return pugi::xml_node(n);
 }
 
+// The text of every text and CDATA node below the node, in document order.
+// The walk keeps no stack of its own and makes no recursive call, so a
+// document nested a hundred thousand levels deep reads like a flat one.
 void appendText(const pugi::xml_node& node, QString& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        switch (child.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-            out += fromUtf8(child.value());
-            break;
-        case pugi::node_element:
-            appendText(child, out);
-            break;
-        default:
+    pugi::xml_node cur = node.first_child();
+    while (cur) {
+        const pugi::xml_node_type type = cur.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            out += fromUtf8(cur.value());
+        } else if (type == pugi::node_element && cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur != node && !cur.next_sibling()) {
+            cur = cur.parent();
+        }
+        if (cur == node) {
             break;
         }
+        cur = cur.next_sibling();
+    }
+}
+
+// Removes every node below the node, leaves first: pugixml frees a subtree
+// by recursion, which a deep subtree would overflow; a leaf frees alone.
+void removeChildren(pugi::xml_node node) {
+    pugi::xml_node cur = node;
+    for (;;) {
+        if (const pugi::xml_node child = cur.first_child()) {
+            cur = child;
+            continue;
+        }
+        if (cur == node) {
+            return;
+        }
+        pugi::xml_node parent = cur.parent();
+        parent.remove_child(cur);
+        cur = parent;
     }
 }
 
@@ -62,6 +91,37 @@ pugi::xpath_node_set select(const pugi::xml_node& from, const QString& xpath) {
     } catch (const pugi::xpath_exception&) {
         return {};
     }
+}
+
+// The whole content of a regular file of at most kMaxDocumentBytes. The file
+// is opened without waiting (a FIFO in its place would block the open until
+// a writer comes) and looked at through the open descriptor, so what is read
+// is what was checked; a FIFO, a device such as /dev/zero, a folder or an
+// oversized file gives no content.
+constexpr qint64 kMaxDocumentBytes = DOMDocument::kMaxDocumentBytes;
+
+std::optional<QByteArray> readRegularFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxDocumentBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The file may grow after the check: never read past the limit.
+    QByteArray bytes = f.read(kMaxDocumentBytes + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > kMaxDocumentBytes) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 } // namespace
@@ -92,9 +152,7 @@ void XMLDOMNode::setText(const QString& text) {
         n.set_value(text.toUtf8().constData());
         return;
     }
-    while (n.first_child()) {
-        n.remove_child(n.first_child());
-    }
+    removeChildren(n);
     if (!text.isEmpty()) {
         n.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
     }
@@ -173,16 +231,12 @@ DOMDocument::~DOMDocument() = default;
 bool DOMDocument::load(const QString& path) {
     // Nodes handed out earlier keep the old document alive.
     data_ = std::make_shared<DocumentData>();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    const std::optional<QByteArray> bytes = readRegularFile(path);
+    if (!bytes) {
         return false;
     }
     const pugi::xml_parse_result r =
-        data_->doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseOptions);
+        data_->doc.load_buffer(bytes->constData(), static_cast<size_t>(bytes->size()), kParseOptions);
     if (!r || !data_->doc.document_element()) {
         data_->doc.reset();
         return false;
@@ -219,10 +273,14 @@ QString DOMDocument::xml() const {
     return QString::fromStdString(serialize(data_->doc));
 }
 
-bool DOMDocument::save(const QString& path) const {
+bool DOMDocument::save(const QString& path, std::optional<QFileDevice::Permissions> permissions) const {
     const std::string bytes = serialize(data_->doc);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    if (permissions && !file.setPermissions(*permissions)) {
+        file.cancelWriting();
         return false;
     }
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace pugi {
 struct xml_node_struct;
@@ -58,8 +60,13 @@ public:
     DOMDocument(const DOMDocument&) = delete;
     DOMDocument& operator=(const DOMDocument&) = delete;
 
+    // The largest file load() reads: the documents read from disk (the
+    // settings document, the attributions file) are far smaller.
+    static constexpr qint64 kMaxDocumentBytes = 32 * 1024 * 1024;
+
     // Loads the whole file; false (and an empty document) when the file is
-    // missing, unreadable or not well-formed.
+    // missing, unreadable, not a regular file (a FIFO, a device, a folder),
+    // larger than kMaxDocumentBytes or not well-formed.
     bool load(const QString& path);
     bool loadXML(const QString& xml);
 
@@ -72,8 +79,10 @@ public:
 
     // Saves the whole document. The new content is written beside the file
     // and renamed over it, so the file holds either the old or the new
-    // document at every moment. False when it cannot be written.
-    bool save(const QString& path) const;
+    // document at every moment. The saved file keeps the mode of the file it
+    // replaces, or takes the given permissions (set before any content is
+    // written). False when it cannot be written.
+    bool save(const QString& path, std::optional<QFileDevice::Permissions> permissions = std::nullopt) const;
 
 private:
     std::shared_ptr<DocumentData> data_;

@@ -22,7 +22,8 @@ namespace platform::msxml {
 // that loop once the whole reply is there (readyState 4). No thread is
 // started, so nothing waits on the transfer when the program ends, and an
 // object released, aborted or opened anew while its request runs drops the
-// request and its connection; its handler is not called for it.
+// request and its connection; its handler is not called for it. An object
+// is used on one thread.
 //
 // Failures of the transfer itself (no connection, a connection closed before
 // the reply, a reply over the size limit, the time limits below) raise

@@ -87,6 +87,12 @@ void ShowModeless(QWidget* window) {
     window->show();
 }
 
+void PresentModal(QWidget* window) {
+    if (window != nullptr) {
+        schedulePresenter(window);
+    }
+}
+
 ModalPresenter setModalPresenter(ModalPresenter p) {
     ModalPresenter previous = std::move(presenter());
     presenter() = std::move(p);

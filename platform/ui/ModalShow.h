@@ -25,4 +25,8 @@ void ShowModeless(QWidget* window);
 using ModalPresenter = std::function<void(QWidget* window)>;
 ModalPresenter setModalPresenter(ModalPresenter presenter);
 
+// A window that runs a modal loop of its own (a pop-up menu's exec) is
+// handed to the presenter the same way: call this right before the loop.
+void PresentModal(QWidget* window);
+
 } // namespace platform::ui

@@ -3,12 +3,26 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/ui/DialogStyle.h"
 
+#include <QAbstractItemView>
+#include <QPalette>
+
 namespace platform::ui {
 
 ctCombo::ctCombo(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setFont(DialogFont(10));
     setMaxVisibleItems(12);
+    // The chosen entry of the open list in the light grey of the program's
+    // menus, its text in the dialogs' grey.
+    QPalette pal = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight, QColor(0xE9, 0xEE, 0xEE));
+        pal.setColor(group, QPalette::HighlightedText, QColor(0x5B, 0x5B, 0x5B));
+        pal.setColor(group, QPalette::Text, QColor(0x5B, 0x5B, 0x5B));
+        pal.setColor(group, QPalette::ButtonText, QColor(0x5B, 0x5B, 0x5B));
+    }
+    setPalette(pal);
+    view()->setPalette(pal);
     // activated is emitted for the user's choice only; a choice of the entry
     // already shown is still a choice.
     connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT Change(index); });

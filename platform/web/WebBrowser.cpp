@@ -218,7 +218,7 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         page_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     }
-    if (content == Content::ProgramPages) {
+    if (content != Content::RemotePage) {
         channel_ = new QWebChannel(page_);
         bridge_ = new WebBridge(this, channel_);
         channel_->registerObject(QStringLiteral("bridge"), bridge_);
@@ -454,6 +454,9 @@ bool WebBrowser::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
+    // The shortcut check comes first on a display server; the view would
+    // turn some keys into editing commands there (Ctrl+K deletes a line).
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -67,7 +67,8 @@ public:
         // no access to local files, no bridge for element events.
         RemotePage,
         // The authorization pages of the services: their own profile, any
-        // content, navigation decided by the before-navigate check.
+        // content, navigation decided by the before-navigate check, the
+        // bridge (out of the pages' reach) for element and frame events.
         Authorization,
     };
 

@@ -4,6 +4,7 @@
 #include "connectors/auth/TwoStepWindow.h"
 #include "fakes/FakeConnectors.h"
 #include "foundation/ProgramState.h"
+#include "foundation/modMessages.h"
 #include "foundation/windows/frmSck.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/ProgramEnd.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedPresenter.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 // Clicks a push button as a user does: a left press and release at its centre.
@@ -64,10 +67,12 @@ inline void answerWindow(connectors::TwoStepWindow* window, Answer answer) {
 }
 
 // A fresh program folder with the fakes' addresses and credentials in
-// Services.ini, the program online, message boxes recorded and answered OK,
-// the two-step windows answered from a script, and a browser that records
-// the addresses it is given. A window the script does not expect fails the
-// test and is closed, so nothing hangs.
+// Services.ini, the program online, a browser that records the addresses it
+// is given, and the windows and message boxes answered by the shared
+// scripted presenter: expect() names the two-step windows with their
+// answers and the numbered messages that follow them, in order. A window or
+// box the script does not expect fails the test and is closed, so nothing
+// hangs.
 class ConnectorsTest : public ::testing::Test {
 protected:
     static inline const QString ConsumerKey = QStringLiteral("k3y0f4pp1234567");
@@ -90,44 +95,51 @@ protected:
         tmp.writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"), ini.toUtf8());
 
         platform::ui::setEndHandler([this](int code) { endCodes.push_back(code); });
-        platform::ui::setMessageBoxPresenter([this](const platform::ui::MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return platform::ui::MsgBoxResult::OK;
-        });
-        platform::ui::setModalPresenter([this](QWidget* w) { present(w); });
         platform::shell::setShellRecorder(
             [this](const QString& verb, const QString& target, const QStringList&) {
                 EXPECT_EQ(verb, QStringLiteral("open"));
                 opened.push_back(target);
                 return shellAnswer;
             });
+        expect({});
     }
 
     void TearDown() override {
-        platform::ui::setModalPresenter({});
-        platform::ui::setMessageBoxPresenter({});
+        presenter.reset();
         platform::ui::setEndHandler({});
         platform::shell::setShellRecorder({});
         platform::ui::setMousePointer(platform::ui::MousePointer::Default);
         frmSck::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(script.empty()) << script.size() << " expected windows never came";
         ProgramState = ProgramStateRecord{};
     }
 
-    void present(QWidget* w) {
-        auto* window = qobject_cast<connectors::TwoStepWindow*>(w);
-        if (script.empty() || window == nullptr || w->objectName() != script.front().first) {
-            ADD_FAILURE() << "unexpected modal window " << w->objectName().toStdString();
-            if (auto* dialog = qobject_cast<QDialog*>(w)) {
-                dialog->reject();
-            } else {
-                w->close();
-            }
-            return;
+    // The windows the next steps show, each with the user's answer, then the
+    // numbered messages (error icon, title "Zembra") shown after them.
+    void expect(const std::deque<std::pair<QString, Answer>>& windows,
+                const QList<std::int16_t>& messages = {}) {
+        presenter.reset();
+        presenter = std::make_unique<ScriptedPresenter>();
+        shown.clear();
+        modalFlagWhileShown.clear();
+        for (const auto& [name, answer] : windows) {
+            presenter->expectWindow({name, QStringLiteral("connectors::TwoStepWindow")},
+                                    [this, answer = answer](QWidget* w) { present(w, answer); });
         }
-        const Answer answer = script.front().second;
-        script.pop_front();
+        for (const std::int16_t number : messages) {
+            presenter->expectMessageBox({modMessages::MessageText(number),
+                                         platform::ui::MsgBoxStyle::Critical, QStringLiteral("Zembra")},
+                                        platform::ui::MsgBoxResult::OK);
+        }
+    }
+
+    // Everything expected came, and nothing else.
+    void expectScriptDone() {
+        EXPECT_TRUE(presenter->done()) << presenter->seen().join(QStringLiteral(" | ")).toStdString();
+        presenter->finish();
+    }
+
+    void present(QWidget* w, Answer answer) {
         shown.push_back(w->objectName());
         modalFlagWhileShown.push_back(ProgramState.blnModalOpen);
         if (answer == Answer::Browse) {
@@ -136,7 +148,7 @@ protected:
                 EXPECT_EQ(fake.browse(opened.back()), 200) << "the service's page";
             }
         }
-        answerWindow(window, answer);
+        answerWindow(qobject_cast<connectors::TwoStepWindow*>(w), answer);
     }
 
     // The busy window as the shell shows it before a link.
@@ -149,15 +161,6 @@ protected:
     [[nodiscard]] QByteArray settingsBytes() const {
         QFile f(ProgramState.strSettingsFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    // The texts of the message boxes shown.
-    [[nodiscard]] QStringList boxTexts() const {
-        QStringList out;
-        for (const auto& b : boxes) {
-            out.append(b.prompt);
-        }
-        return out;
     }
 
     // The routes of the requests the program sent (the browser's aside), in order.
@@ -176,11 +179,10 @@ protected:
 
     TempProgramFolder tmp;
     FakeConnectors fake;
-    std::deque<std::pair<QString, Answer>> script;
+    std::unique_ptr<ScriptedPresenter> presenter;
     std::vector<QString> shown;
     std::vector<bool> modalFlagWhileShown;
     std::vector<QString> opened;
     int shellAnswer = 42;
     std::vector<int> endCodes;
-    std::vector<platform::ui::MessageBoxRequest> boxes;
 };

@@ -425,6 +425,9 @@ FAULT_REPLIES = {
     "token_deep": lambda: xml_reply('<rsp stat="ok" version="2">\n<auth>\n\t<perms>write</perms>\n'
                                     '\t<inner><token>72157deep-token</token></inner>\n'
                                     '\t<user id="9@N01" login="Second" name="Third Name" />\n</auth>\n</rsp>'),
+    # Tokens and frobs with characters that must be escaped in an address.
+    "odd_request_token": lambda: Reply(200, "oauth_token_secret=s1&oauth_token=t+1/2%3 4"),
+    "odd_frob": lambda: xml_reply('<rsp stat="ok">\n<frob>f+1/2%3 4&amp;x=y</frob>\n</rsp>'),
     "500": lambda: Reply(500, "<html><body>Internal Server Error</body></html>", "text/html"),
 }
 

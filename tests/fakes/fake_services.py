@@ -11,7 +11,10 @@ arrived and the checks made here, independently of the client's code:
 * multipart bodies parsed with Python's email parser (every part's headers and
   exact content bytes, and whether the body ends as the client should end it),
 * Flickr's api_sig recomputed with hashlib,
-* Content-Length compared with the bytes that arrived.
+* Content-Length compared with the bytes that arrived,
+* the Dropbox path's segments percent-decoded, JSON parts parsed with
+  Python's json module, form-data file names decoded as RFC 7578 encodes
+  them (%22, %0D, %0A) with each part's header names.
 
 Paths of the form /echo... answer with the record itself as JSON; the replies
 of other requests follow --script, one entry per request in order (the last
@@ -34,6 +37,7 @@ import email.policy
 import hashlib
 import http.server
 import json
+import re
 import socket
 import sys
 import threading
@@ -162,6 +166,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             record["multipart"] = parse_multipart(ctype, body)
         if self.command == "PUT" and "oauth_signature=" in self.path:
             record["oauth_valid"] = check_oauth(self, self.server.cfg)
+            raw_path = urllib.parse.urlsplit(self.path).path
+            record["path_segments"] = [urllib.parse.unquote(segment, errors="strict")
+                                       for segment in raw_path.split("/")]
         if self.path.startswith("/services/upload") and "multipart" in record:
             record["api_sig_valid"] = check_api_sig(record["multipart"], self.server.cfg)
         return record
@@ -174,11 +181,30 @@ def parse_multipart(ctype, body):
     boundary = message.get_boundary()
     parts = []
     for part in (message.get_payload() if message.is_multipart() else []):
-        disposition = part.get("Content-Disposition", "")
+        # Headers holding bytes that are not ASCII come back as Header objects.
+        disposition = str(part.get("Content-Disposition", ""))
         params = dict(part.get_params(header="content-disposition") or [])
         # The exact bytes, not the parser's decoded text.
         raw = exact_part_bytes(body, boundary, len(parts))
+        # The file name from the header's own bytes (the email parser drops
+        # what is not ASCII), as RFC 7578 reads it: UTF-8, quoted, with
+        # %22, %0D and %0A standing for the quote, CR and LF.
+        decoded = None
+        found = re.search(rb'filename="([^"\r\n]*)"', part_header_bytes(body, boundary, len(parts)))
+        if found:
+            decoded = found.group(1).decode("utf-8", "replace")
+            decoded = decoded.replace("%22", '"').replace("%0D", "\r").replace("%0A", "\n")
+        parsed, json_error = None, None
+        if (part.get("Content-Type") or "").startswith("application/json"):
+            try:
+                parsed = json.loads(raw.decode("utf-8"))
+            except ValueError as e:
+                json_error = str(e)
         parts.append({
+            "header_names": list(part.keys()),
+            "filename_decoded": decoded,
+            "json": parsed,
+            "json_error": json_error,
             "disposition": disposition,
             "name": params.get("name"),
             "filename": params.get("filename"),
@@ -196,6 +222,21 @@ def parse_multipart(ctype, body):
         "ends_with_close_delimiter": body.endswith(close),
         "ends_with_close_delimiter_crlf": body.endswith(close + b"\r\n"),
     }
+
+
+def part_pieces(body, boundary):
+    delimiter = b"--" + boundary.encode()
+    pieces = body.split(b"\r\n" + delimiter)
+    if pieces[0].startswith(delimiter):
+        pieces[0] = pieces[0][len(delimiter):]
+    return pieces
+
+
+def part_header_bytes(body, boundary, index):
+    """The header block of part `index`, as it arrived."""
+    piece = part_pieces(body, boundary)[index]
+    header_end = piece.find(b"\r\n\r\n")
+    return piece[:header_end] if header_end >= 0 else piece
 
 
 def exact_part_bytes(body, boundary, index):

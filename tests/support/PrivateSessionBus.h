@@ -14,8 +14,10 @@
 
 class PrivateSessionBus {
 public:
-    // True once the daemon runs and this process is connected to it.
-    bool start() {
+    // True once the daemon runs and this process is connected to it. A bus
+    // started with asSession false is only started: programs and connections
+    // reach it through address().
+    bool start(bool asSession = true) {
         daemon_ = std::make_unique<QProcess>();
         daemon_->start(
             QStringLiteral("dbus-daemon"),
@@ -23,16 +25,26 @@ public:
         if (!daemon_->waitForStarted() || !daemon_->waitForReadyRead(10000)) {
             return false;
         }
-        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon_->readLine().trimmed());
+        address_ = QString::fromUtf8(daemon_->readLine().trimmed());
+        if (!asSession) {
+            return !address_.isEmpty();
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
         return QDBusConnection::sessionBus().isConnected();
     }
 
-    ~PrivateSessionBus() {
+    [[nodiscard]] const QString& address() const { return address_; }
+
+    // Ends the daemon: every connection to it goes.
+    void stop() {
         if (daemon_) {
             daemon_->kill();
             daemon_->waitForFinished();
+            daemon_.reset();
         }
     }
+
+    ~PrivateSessionBus() { stop(); }
 
     // Waits until the upload server has given up its name (it ends once its
     // last object is released and no job of it runs).
@@ -45,4 +57,5 @@ public:
 
 private:
     std::unique_ptr<QProcess> daemon_;
+    QString address_;
 };

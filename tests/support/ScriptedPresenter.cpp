@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMutexLocker>
 #include <QTest>
 #include <QWidget>
@@ -285,5 +286,19 @@ ScriptedPresenter::WindowAnswer ScriptedPresenter::chooseFiles(const QStringList
             ADD_FAILURE() << "GUI script: the file dialog refused " << text.toStdString();
             closeWindow(dialog);
         }
+    };
+}
+
+ScriptedPresenter::WindowAnswer ScriptedPresenter::chooseMenuItem(int index) {
+    return [index](QWidget* w) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (menu == nullptr || index < 1 || index > menu->actions().size()) {
+            ADD_FAILURE() << "GUI script: chooseMenuItem(" << index << ") given "
+                          << describe(w).toStdString();
+            closeWindow(w);
+            return;
+        }
+        menu->setActiveAction(menu->actions().at(index - 1));
+        QTest::keyClick(menu, Qt::Key_Return);
     };
 }

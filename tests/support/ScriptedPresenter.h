@@ -69,6 +69,8 @@ public:
     [[nodiscard]] static WindowAnswer close();  // closes (and hides) the window
     // Clicks (left button) the child with this object name.
     [[nodiscard]] static WindowAnswer click(const QString& childName);
+    // Chooses the item at this index (from 1) of a pop-up menu.
+    [[nodiscard]] static WindowAnswer chooseMenuItem(int index);
     // Chooses these files in a file dialog (all of one folder) and accepts it.
     [[nodiscard]] static WindowAnswer chooseFiles(const QStringList& paths);
 

@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
     }
 
     ZembraComServer server(QDBusConnection::sessionBus());
+    // The stack of each object's thread, for machines (and tests) that need
+    // another than the system's default.
+    const uint stack = qEnvironmentVariable("ZEMBRACOM_OBJECT_STACK_BYTES").toUInt(&ok);
+    if (ok) {
+        server.setObjectStackSize(stack);
+    }
     if (!server.start()) {
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "connectors/ConnectorsFixture.h"
 #include "connectors/ProtectedSetting.h"
 #include "connectors/SettingsDocument.h"
+#include "connectors/dropbox/DropboxReplies.h"
 #include "connectors/dropbox/clsDropbox.h"
 #include "foundation/JSON.h"
 #include "foundation/modMessages.h"
@@ -43,10 +44,10 @@ TEST_F(DropboxTest, FullLinkCheckListAndCreateAgainstTheService) {
     clsDropbox box;
     EXPECT_FALSE(box.IsAuthoriseUserExist()) << "nothing stored yet";
     showBusyWindow();
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 1);
-    EXPECT_TRUE(boxes.empty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    expectScriptDone();
     EXPECT_FALSE(frmSck::IsLoaded()) << "the busy window is gone";
     EXPECT_FALSE(ProgramState.blnModalOpen);
     EXPECT_EQ(modalFlagWhileShown, (std::vector<bool>{true, true})) << "both windows go through the guard";
@@ -106,6 +107,17 @@ TEST_F(DropboxTest, FullLinkCheckListAndCreateAgainstTheService) {
     expectNoProblems();
 }
 
+TEST_F(DropboxTest, AuthorizePageCarriesTheRequestTokenPercentEncoded) {
+    fake.fault(QStringLiteral("/1/oauth/request_token"), QStringLiteral("odd_request_token"));
+    clsDropbox box;
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Cancel}});
+    EXPECT_EQ(box.CreateAccount(), 0);
+    expectScriptDone();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], fake.base() + QStringLiteral("/1/oauth/authorize?oauth_token=t%2B1%2F2%253%204"));
+}
+
 TEST_F(DropboxTest, RevokedLinkIsFoundUnlinkedAndLinkedAgain) {
     storeSeededAccount();
     clsDropbox box;
@@ -115,8 +127,8 @@ TEST_F(DropboxTest, RevokedLinkIsFoundUnlinkedAndLinkedAgain) {
     EXPECT_FALSE(box.IsAuthoriseUserExist());
     EXPECT_TRUE(box.AppUrl().isEmpty());
 
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 1);
     EXPECT_TRUE(box.IsAuthoriseUserExist());
     expectNoProblems();
@@ -151,8 +163,8 @@ TEST_F(DropboxTest, PlainStoredTokenStillLinksAndIsSealedOnTheNextWrite) {
     clsDropbox box;
     EXPECT_TRUE(box.IsAuthoriseUserExist()) << "a plain token is read as it stands";
     fake.control(QStringLiteral("revoke?service=dropbox"));
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 1);
     EXPECT_FALSE(settingsBytes().contains(box.AccessToken().toUtf8()));
     EXPECT_FALSE(settingsBytes().contains(seed.value(QStringLiteral("token")).toString().toUtf8()));
@@ -172,7 +184,7 @@ TEST_F(DropboxTest, AccountCheckFailuresLeaveTheAccountUnlinked) {
         box.IsAppUser();
         EXPECT_TRUE(box.IsLinked()) << "the fault was for one request: " << kind;
     }
-    EXPECT_TRUE(boxes.empty());
+    expectScriptDone();
 }
 
 TEST_F(DropboxTest, TimestampIsUtcSecondsWhateverTheTimeZone) {
@@ -286,9 +298,8 @@ TEST_F(DropboxTest, FailureTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray storedBefore = settingsBytes();
-        boxes.clear();
         opened.clear();
-        script = c.windows;
+        expect(c.windows, c.message ? QList<std::int16_t>{*c.message} : QList<std::int16_t>{});
         shellAnswer = c.shell;
         if (!c.faultRoute.isEmpty()) {
             fake.fault(c.faultRoute, c.faultKind);
@@ -298,16 +309,7 @@ TEST_F(DropboxTest, FailureTable) {
         const qsizetype linkStart = routes().size();
         showBusyWindow();
         EXPECT_EQ(box.CreateAccount(), 0);
-        EXPECT_TRUE(script.empty());
-        script.clear();
-        if (c.message) {
-            EXPECT_EQ(boxTexts(), QStringList{modMessages::MessageText(*c.message)});
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].style, 16);
-            EXPECT_EQ(boxes[0].title, QStringLiteral("Zembra"));
-        } else {
-            EXPECT_TRUE(boxes.empty()) << boxTexts().join(QLatin1Char('|')).toStdString();
-        }
+        expectScriptDone();
         EXPECT_EQ(routes().mid(linkStart), c.requests);
         EXPECT_EQ(!opened.empty(), c.browserOpened);
         EXPECT_EQ(settingsBytes(), storedBefore) << "the stored link is untouched";
@@ -321,8 +323,8 @@ TEST_F(DropboxTest, FailureTable) {
 TEST_F(DropboxTest, EmptyUidStoresTheTokensAndEndsUnlinked) {
     fake.control(QStringLiteral("option?dropbox_empty_uid=1"));
     clsDropbox box;
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 0);
     const auto values = SettingsDocument::read(
         ProgramState.strSettingsFile, {Path::DropBoxUid, Path::DropBoxToken, Path::DropBoxTokenSecret});
@@ -331,15 +333,15 @@ TEST_F(DropboxTest, EmptyUidStoresTheTokensAndEndsUnlinked) {
     EXPECT_FALSE(values->value(Path::DropBoxToken).isEmpty());
     EXPECT_FALSE(values->value(Path::DropBoxTokenSecret).isEmpty());
     EXPECT_FALSE(box.IsAuthoriseUserExist());
-    EXPECT_TRUE(boxes.empty());
+    expectScriptDone();
 }
 
 TEST_F(DropboxTest, ADocumentThatDoesNotLoadStoresNothing) {
     QFile::remove(ProgramState.strSettingsFile);
     clsDropbox box;
     EXPECT_FALSE(box.IsAuthoriseUserExist());
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_EQ(box.CreateAccount(), 1) << "the exchange itself succeeded";
     EXPECT_FALSE(box.IsLinked()) << "but nothing was stored to load again";
     EXPECT_FALSE(QFile::exists(ProgramState.strSettingsFile));
@@ -354,6 +356,52 @@ TEST_F(DropboxTest, NoncesAreInRangeAndDistinct) {
         seen.insert(n);
     }
     EXPECT_GT(seen.size(), 1990);
+}
+
+} // namespace
+
+namespace {
+namespace Replies = connectors::DropboxReplies;
+
+TEST(DropboxReplies, TokenRepliesAreTakenByPosition) {
+    const auto rt = Replies::requestToken(QStringLiteral("oauth_token_secret=s1&oauth_token=t1"));
+    ASSERT_TRUE(rt);
+    EXPECT_EQ(rt->secret, QStringLiteral("s1"));
+    EXPECT_EQ(rt->token, QStringLiteral("t1"));
+    const auto swapped = Replies::requestToken(QStringLiteral("oauth_token=t1&oauth_token_secret=s1"));
+    ASSERT_TRUE(swapped) << "the parts are taken in their order, whatever their names";
+    EXPECT_EQ(swapped->secret, QStringLiteral("oauth_token=t1"));
+    EXPECT_EQ(swapped->token, QStringLiteral("oauth_token_secret=s1"));
+    EXPECT_FALSE(Replies::requestToken(QStringLiteral("oauth_token_secret=s1")));
+    EXPECT_FALSE(Replies::requestToken(QStringLiteral("{\"error\": \"Unauthorized\"}")));
+
+    const auto at = Replies::accessToken(QStringLiteral("oauth_token_secret=s=2&oauth_token=t2&uid=77&x=y"));
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->secret, QStringLiteral("s=2")) << "the text after the first \"=\"";
+    EXPECT_EQ(at->token, QStringLiteral("t2"));
+    EXPECT_EQ(at->uid, QStringLiteral("77"));
+    const auto empty = Replies::accessToken(QStringLiteral("oauth_token_secret=s&oauth_token=t&uid="));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->uid, QString());
+    EXPECT_FALSE(Replies::accessToken(QStringLiteral("oauth_token_secret=s&oauth_token=t")));
+    EXPECT_FALSE(Replies::accessToken(QStringLiteral("oauth_token_secret=s&oauth_token=t&uid")));
+}
+
+TEST(DropboxReplies, PublicAppUrlIsTextOfAnObjectOrNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"public_app_url": "https://x/y", "uid": 1})", "https://x/y"},
+        {R"({"uid": 1})", ""},
+        {R"({"public_app_url": 5})", ""},
+        {R"({"public_app_url": null})", ""},
+        {R"({"public_app_url": {"a": "b"}})", ""},
+        {R"([{"public_app_url": "https://x/y"}])", ""},
+        {R"({"Public_App_Url": "https://x/y"})", ""},
+        {"not json", ""},
+        {"", ""},
+    };
+    for (const auto& [reply, url] : cases) {
+        EXPECT_EQ(Replies::publicAppUrl(QString::fromUtf8(reply)), QString::fromUtf8(url)) << reply;
+    }
 }
 
 } // namespace

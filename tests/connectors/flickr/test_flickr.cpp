@@ -1,9 +1,11 @@
 #include "connectors/ConnectorsFixture.h"
 #include "connectors/ProtectedSetting.h"
 #include "connectors/SettingsDocument.h"
+#include "connectors/flickr/FlickrReplies.h"
 #include "connectors/flickr/clsFlickr.h"
 #include "foundation/modMessages.h"
 
+#include <QCryptographicHash>
 #include <QUrlQuery>
 #include <optional>
 
@@ -33,10 +35,10 @@ TEST_F(FlickrTest, FullAuthorizationStoresASealedTokenThatTheServiceAccepts) {
     EXPECT_TRUE(fake.records().isEmpty()) << "an empty token is not sent";
 
     showBusyWindow();
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_TRUE(flickr.CreateFlickrAccount());
-    EXPECT_TRUE(boxes.empty()) << boxTexts().join(QLatin1Char('|')).toStdString();
+    expectScriptDone();
     EXPECT_FALSE(frmSck::IsLoaded());
     EXPECT_FALSE(ProgramState.blnModalOpen);
     EXPECT_EQ(modalFlagWhileShown, (std::vector<bool>{true, true}));
@@ -66,6 +68,26 @@ TEST_F(FlickrTest, FullAuthorizationStoresASealedTokenThatTheServiceAccepts) {
     expectNoProblems();
 }
 
+TEST_F(FlickrTest, AuthorizationPageSignsTheFrobAndCarriesItPercentEncoded) {
+    fake.fault(QStringLiteral("flickr:flickr.auth.getFrob"), QStringLiteral("odd_frob"));
+    clsFlickr flickr;
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Cancel}});
+    EXPECT_FALSE(flickr.CreateFlickrAccount());
+    expectScriptDone();
+    ASSERT_EQ(opened.size(), 1u);
+    const QString frob = QStringLiteral("f+1/2%3 4&x=y");
+    const QByteArray sig =
+        QCryptographicHash::hash(
+            (SharedSecret + u"api_key"_qs + ApiKey + u"frob"_qs + frob + u"permswrite"_qs).toUtf8(),
+            QCryptographicHash::Md5)
+            .toHex()
+            .toUpper();
+    EXPECT_EQ(opened[0], fake.base() + QStringLiteral("/services/auth/?api_key=") + ApiKey +
+                             QStringLiteral("&perms=write&frob=f%2B1%2F2%253%204%26x%3Dy&api_sig=") +
+                             QString::fromLatin1(sig));
+}
+
 TEST_F(FlickrTest, TokenCheckFailuresAnswerFalseWithoutAMessage) {
     const QString token =
         fake.control(QStringLiteral("seed?service=flickr")).value(QStringLiteral("token")).toString();
@@ -77,14 +99,14 @@ TEST_F(FlickrTest, TokenCheckFailuresAnswerFalseWithoutAMessage) {
     }
     EXPECT_FALSE(flickr.CheckFlickrUser(QStringLiteral("not-a-token")));
     EXPECT_TRUE(flickr.CheckFlickrUser(token));
-    EXPECT_TRUE(boxes.empty());
+    expectScriptDone();
     expectNoProblems();
 }
 
 TEST_F(FlickrTest, ModalFlagGetsBackTheValueItHadBefore) {
     ProgramState.blnModalOpen = true;
     clsFlickr flickr;
-    script = {{QStringLiteral("frmAuthorize"), Answer::Cancel}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Cancel}});
     EXPECT_FALSE(flickr.CreateFlickrAccount());
     EXPECT_TRUE(ProgramState.blnModalOpen) << "a dialog beneath is still open";
     EXPECT_EQ(modalFlagWhileShown, std::vector<bool>{true});
@@ -174,9 +196,8 @@ TEST_F(FlickrTest, FailureTable) {
         SCOPED_TRACE(c.name);
         const QByteArray storedBefore = settingsBytes();
         const qsizetype start = routes().size();
-        boxes.clear();
         opened.clear();
-        script = c.windows;
+        expect(c.windows, c.messages);
         shellAnswer = c.shell;
         if (!c.faultRoute.isEmpty()) {
             fake.fault(c.faultRoute, c.faultKind);
@@ -184,17 +205,7 @@ TEST_F(FlickrTest, FailureTable) {
         clsFlickr flickr;
         showBusyWindow();
         EXPECT_FALSE(flickr.CreateFlickrAccount());
-        EXPECT_TRUE(script.empty());
-        script.clear();
-        QStringList expected;
-        for (std::int16_t n : c.messages) {
-            expected.append(modMessages::MessageText(n));
-        }
-        EXPECT_EQ(boxTexts(), expected);
-        for (const auto& b : boxes) {
-            EXPECT_EQ(b.style, 16);
-            EXPECT_EQ(b.title, QStringLiteral("Zembra"));
-        }
+        expectScriptDone();
         EXPECT_EQ(routes().mid(start), c.requests);
         EXPECT_EQ(!opened.empty(), c.browserOpened);
         EXPECT_EQ(settingsBytes(), storedBefore) << "the stored token is untouched";
@@ -209,8 +220,8 @@ TEST_F(FlickrTest, FailureTable) {
 TEST_F(FlickrTest, TokenIsFoundByNameAndTheUserByAttributePosition) {
     fake.fault(QStringLiteral("flickr:flickr.auth.getToken"), QStringLiteral("token_deep"));
     clsFlickr flickr;
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_TRUE(flickr.CreateFlickrAccount());
     EXPECT_EQ(flickr.GetFlickrUserAuthCode(), QStringLiteral("72157deep-token"));
     EXPECT_EQ(flickr.userName(), QStringLiteral("Second"));
@@ -223,8 +234,8 @@ TEST_F(FlickrTest, RevokedStoredTokenIsRefusedAndAuthorizedAgain) {
     ASSERT_TRUE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
     fake.control(QStringLiteral("revoke?service=flickr"));
     EXPECT_FALSE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_TRUE(flickr.CreateFlickrAccount());
     EXPECT_TRUE(flickr.CheckFlickrUser(flickr.GetFlickrUserAuthCode()));
     expectNoProblems();
@@ -234,10 +245,49 @@ TEST_F(FlickrTest, ADocumentThatDoesNotLoadGivesNoTokenAndStoresNothing) {
     QFile::remove(ProgramState.strSettingsFile);
     clsFlickr flickr;
     EXPECT_EQ(flickr.GetFlickrUserAuthCode(), QString());
-    script = {{QStringLiteral("frmAuthorize"), Answer::Main},
-              {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}};
+    expect({{QStringLiteral("frmAuthorize"), Answer::Main},
+            {QStringLiteral("frmCompleteAuthorization"), Answer::Browse}});
     EXPECT_FALSE(flickr.CreateFlickrAccount()) << "a token that could not be stored is no link";
     EXPECT_FALSE(QFile::exists(ProgramState.strSettingsFile));
+}
+
+} // namespace
+
+namespace {
+namespace Replies = connectors::FlickrReplies;
+
+TEST(FlickrReplies, StatusIsTheFirstAttributeOfRsp) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"(<rsp stat="ok"/>)", true},
+        {R"(<?xml version="1.0"?><rsp stat="ok"><auth/></rsp>)", true},
+        {R"(<rsp version="2" stat="ok"/>)", false},
+        {R"(<rsp stat="fail"><err code="98" msg="Invalid auth token"/></rsp>)", false},
+        {R"(<rsp stat="OK"/>)", false},
+        {R"({"stat": "ok"})", false},
+        {"<rsp stat=\"ok\"", false},
+        {"", false},
+    };
+    for (const auto& [reply, ok] : cases) {
+        EXPECT_EQ(Replies::statusOk(QString::fromUtf8(reply)), ok) << reply;
+    }
+}
+
+TEST(FlickrReplies, FrobAndTokenReplies) {
+    EXPECT_FALSE(Replies::frob(QStringLiteral("garbage")).hasRsp);
+    const Replies::Frob failed = Replies::frob(QStringLiteral("<rsp stat=\"fail\"><err code=\"1\"/></rsp>"));
+    EXPECT_TRUE(failed.hasRsp);
+    EXPECT_EQ(failed.frob, QString());
+    EXPECT_EQ(Replies::frob(QStringLiteral("<rsp stat=\"ok\"><frob>f1</frob><frob>f2</frob></rsp>")).frob,
+              QStringLiteral("f1"));
+
+    const auto token = Replies::token(QStringLiteral(
+        "<rsp stat=\"ok\"><auth><token>t&amp;1</token><user nsid=\"n\" username=\"u\"/></auth></rsp>"));
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->token, QStringLiteral("t&1"));
+    EXPECT_EQ(token->userName, QStringLiteral("u"));
+    EXPECT_EQ(token->fullName, QString()) << "a missing third attribute is empty text";
+    EXPECT_FALSE(Replies::token(QStringLiteral("<rsp stat=\"ok\"><auth><token></token></auth></rsp>")));
+    EXPECT_FALSE(Replies::token(QStringLiteral("<rsp stat=\"fail\"><token>t</token></rsp>")));
 }
 
 } // namespace

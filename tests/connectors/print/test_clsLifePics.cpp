@@ -1,5 +1,5 @@
+#include "PrintFake.h"
 #include "connectors/print/clsLifePics.h"
-#include "fakes/FakeServices.h"
 #include "foundation/ProgramState.h"
 #include "platform/ui/ModalShow.h"
 #include "support/TempProgramFolder.h"
@@ -16,35 +16,14 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("p&ss=w\u00f6rd +%");
-const QString kEmail = QStringLiteral("user+1@example.test");
-
 // One print order against the fake service: the program folder points the
 // service's settings at it, and the connection-error box is answered by
 // closing it (and counted).
 class PrintOrder : public ::testing::Test {
 protected:
     void start(const QStringList& faults = {}, const QString& endStatus = QStringLiteral("Success")) {
-        QStringList args{QStringLiteral("--email"),      kEmail,   QStringLiteral("--password"), kPassword,
-                         QStringLiteral("--end-status"), endStatus};
-        for (const QString& f : files) {
-            if (QFileInfo::exists(f)) {
-                args << QStringLiteral("--file") << f;
-            }
-        }
-        for (const QString& f : faults) {
-            args << QStringLiteral("--fault") << f;
-        }
-        fake = std::make_unique<FakeServices>(QStringLiteral("fake_print.py"), args);
+        fake = startPrintFake(folder, files, faults, {QStringLiteral("--end-status"), endStatus});
         ASSERT_TRUE(fake->started());
-        folder.writeFile(
-            QDir(folder.root()).relativeFilePath(folder.programFolder()) +
-                QStringLiteral("/Data/Services.ini"),
-            QStringLiteral("[PrintService]\nServiceBase=%1/svc/\nNamespace=https://print.test/v3/\n"
-                           "DisplayName=Prints\nPartnerID=123\nPartnerPassword=pa&s=w+rd\n"
-                           "PartnerSourceID=456\n")
-                .arg(fake->base())
-                .toUtf8());
         ProgramState = ProgramStateRecord{};
         ProgramState.blnInternetOK = true;
         platform::ui::setModalPresenter([this](QWidget* w) {
@@ -72,21 +51,9 @@ protected:
         return path;
     }
     [[nodiscard]] QList<QJsonObject> records(const QString& operation) const {
-        QList<QJsonObject> out;
-        for (const QJsonObject& r : fake->records()) {
-            if (r.value(QStringLiteral("operation")).toString() == operation) {
-                out << r;
-            }
-        }
-        return out;
+        return printRecords(*fake, operation);
     }
-    void expectNoProblems() const {
-        for (const QJsonObject& r : fake->records()) {
-            EXPECT_TRUE(r.value(QStringLiteral("problems")).toArray().isEmpty())
-                << r.value(QStringLiteral("operation")).toString().toStdString() << ": "
-                << QJsonValue(r.value(QStringLiteral("problems"))).toArray().first().toString().toStdString();
-        }
-    }
+    void expectNoProblems() const { EXPECT_EQ(printProblems(*fake), QStringList()); }
 
     TempProgramFolder folder;
     std::unique_ptr<FakeServices> fake;
@@ -105,7 +72,7 @@ TEST_F(PrintOrder, WholeOrderReachesTheServiceIntact) {
 
     ASSERT_TRUE(client->InitiateSession());
     EXPECT_EQ(client->strSessionID(), QStringLiteral("S&1<2>"));
-    ASSERT_TRUE(client->GetUserId(kEmail, kPassword));
+    ASSERT_TRUE(client->GetUserId(kPrintEmail, kPrintPassword));
     EXPECT_EQ(client->strUserID(), QStringLiteral("U-7&8"));
     EXPECT_EQ(client->strMerchantID(), QStringLiteral("M\"9'"));
     ASSERT_TRUE(client->UploadFiles(files));
@@ -122,7 +89,7 @@ TEST_F(PrintOrder, WholeOrderReachesTheServiceIntact) {
     EXPECT_EQ(uploads[2].value(QStringLiteral("filename")).toString(), QStringLiteral("\u5199\u771f.gif"));
     EXPECT_EQ(
         records(QStringLiteral("GetUserID"))[0].value(QStringLiteral("fields")).toArray()[2].toArray()[1],
-        kPassword);
+        kPrintPassword);
     EXPECT_EQ(
         statuses,
         (QStringList{QStringLiteral("Connecting to Prints..."), QStringLiteral("Authenticating the user..."),
@@ -137,7 +104,7 @@ TEST_F(PrintOrder, WholeOrderReachesTheServiceIntact) {
 TEST_F(PrintOrder, CartWithoutImagesHasAnEmptyList) {
     start();
     ASSERT_TRUE(client->InitiateSession());
-    ASSERT_TRUE(client->GetUserId(kEmail, kPassword));
+    ASSERT_TRUE(client->GetUserId(kPrintEmail, kPrintPassword));
     EXPECT_EQ(client->ImagesXml(),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?><Images></Images>"));
     (void)client->AddImagesToCart();
@@ -148,7 +115,7 @@ TEST_F(PrintOrder, ControlCharactersInTheFileNameAreReplaced) {
     addPhoto(QStringLiteral("tab\there\nline.jpg"), 10);
     start();
     ASSERT_TRUE(client->InitiateSession());
-    ASSERT_TRUE(client->GetUserId(kEmail, kPassword));
+    ASSERT_TRUE(client->GetUserId(kPrintEmail, kPrintPassword));
     ASSERT_TRUE(client->UploadFiles(files));
     const auto uploads = records(QStringLiteral("UploadFile"));
     ASSERT_EQ(uploads.size(), 1);
@@ -185,13 +152,13 @@ TEST_F(PrintOrder, FailingFormRequestsFailTheirOperation) {
         start({QString::fromLatin1(c.fault)});
         EXPECT_EQ(client->InitiateSession(), c.session) << c.fault;
         if (c.session) {
-            EXPECT_EQ(client->GetUserId(kEmail, kPassword), c.user) << c.fault;
+            EXPECT_EQ(client->GetUserId(kPrintEmail, kPrintPassword), c.user) << c.fault;
         }
         EXPECT_TRUE(shownWindows.isEmpty()) << c.fault;
     }
     start();
     ASSERT_TRUE(client->InitiateSession());
-    EXPECT_FALSE(client->GetUserId(kEmail, QStringLiteral("wrong")));
+    EXPECT_FALSE(client->GetUserId(kPrintEmail, QStringLiteral("wrong")));
     start({QStringLiteral("AddImagesToCart=status")});
     EXPECT_EQ(client->AddImagesToCart(), QString());
     start({QStringLiteral("EndSession=notxml")});
@@ -205,7 +172,7 @@ TEST_F(PrintOrder, UploadRepliesWithoutTheElementAreSkipped) {
         counts.clear();
         start({QString::fromLatin1(fault)});
         ASSERT_TRUE(client->InitiateSession());
-        ASSERT_TRUE(client->GetUserId(kEmail, kPassword));
+        ASSERT_TRUE(client->GetUserId(kPrintEmail, kPrintPassword));
         EXPECT_TRUE(client->UploadFiles(files)) << fault;
         EXPECT_EQ(client->arrImageIDs(), QStringList{QString()}) << fault;
         EXPECT_EQ(counts, (std::vector<std::int16_t>{1, 2}));
@@ -214,7 +181,7 @@ TEST_F(PrintOrder, UploadRepliesWithoutTheElementAreSkipped) {
     // A reply with a good body under a failing status still counts.
     start({QStringLiteral("UploadFile=status")});
     ASSERT_TRUE(client->InitiateSession());
-    ASSERT_TRUE(client->GetUserId(kEmail, kPassword));
+    ASSERT_TRUE(client->GetUserId(kPrintEmail, kPrintPassword));
     EXPECT_TRUE(client->UploadFiles(files));
     EXPECT_EQ(client->arrImageIDs().size(), 3);
 }
@@ -225,7 +192,7 @@ TEST_F(PrintOrder, UnreadableFileOrDroppedConnectionShowsTheBoxAndStops) {
     addPhoto(QStringLiteral("three.jpg"), 5);
     start();
     ASSERT_TRUE(client->InitiateSession());
-    ASSERT_TRUE(client->GetUserId(kEmail, kPassword));
+    ASSERT_TRUE(client->GetUserId(kPrintEmail, kPrintPassword));
     EXPECT_FALSE(client->UploadFiles(files));
     EXPECT_EQ(shownWindows, QStringList{QStringLiteral("frmInternetConnection")});
     EXPECT_EQ(records(QStringLiteral("UploadFile")).size(), 1);
@@ -234,7 +201,7 @@ TEST_F(PrintOrder, UnreadableFileOrDroppedConnectionShowsTheBoxAndStops) {
     shownWindows.clear();
     start({QStringLiteral("UploadFile=close")});
     ASSERT_TRUE(client->InitiateSession());
-    ASSERT_TRUE(client->GetUserId(kEmail, kPassword));
+    ASSERT_TRUE(client->GetUserId(kPrintEmail, kPrintPassword));
     EXPECT_FALSE(client->UploadFiles(files));
     EXPECT_EQ(shownWindows, QStringList{QStringLiteral("frmInternetConnection")});
 }
@@ -256,7 +223,7 @@ TEST_F(PrintOrder, CancelAfterTheThirdFileStopsTheUpload) {
     }
     start();
     ASSERT_TRUE(client->InitiateSession());
-    ASSERT_TRUE(client->GetUserId(kEmail, kPassword));
+    ASSERT_TRUE(client->GetUserId(kPrintEmail, kPrintPassword));
     bool cancel = false;
     client->setCancelSource([&] { return cancel; });
     QObject::connect(client.get(), &connectors::clsLifePics::StatusChange, [&](const QString& s) {

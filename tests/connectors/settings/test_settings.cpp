@@ -7,11 +7,18 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace Path = SettingsDocument::Path;
 using SettingsDocument::WriteResult;
 
 namespace {
+
+// The file's permission bits as the system keeps them.
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777u) : ~0u;
+}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -116,6 +123,61 @@ TEST_F(SettingsDocumentTest, BadDocumentsAndMissingElementsWriteNothing) {
     EXPECT_EQ(SettingsDocument::write(lacking, {{Path::Skin, u"2"_qs}, {Path::DropBoxUid, u"9"_qs}}),
               WriteResult::MissingElement);
     EXPECT_EQ(readAll(lacking), partial) << "no element is ever added";
+}
+
+// A document with about 100,000 elements nested inside a value that is read
+// at every start: the value reads, and a write replaces the deep content.
+TEST_F(SettingsDocumentTest, DeeplyNestedValueReadsAndIsReplaced) {
+    constexpr int kDepth = 100000;
+    QByteArray doc = readAll(file);
+    ASSERT_TRUE(doc.contains("<Skin>0</Skin>"));
+    doc.replace("<Skin>0</Skin>", "<Skin>" + QByteArray("<x>").repeated(kDepth) + "4" +
+                                      QByteArray("</x>").repeated(kDepth) + "</Skin>");
+    tmp.writeFile(file.mid(tmp.root().size() + 1), doc);
+
+    const auto values = SettingsDocument::read(file, SettingsDocument::allPaths());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->value(Path::Skin), u"4"_qs);
+    ASSERT_EQ(SettingsDocument::write(file, {{Path::Skin, u"2"_qs}}), WriteResult::Written);
+    EXPECT_TRUE(readAll(file).contains("<Skin>2</Skin>"));
+    EXPECT_EQ(SettingsDocument::readValue(file, Path::Skin), u"2"_qs);
+}
+
+// The document holds the tokens: a write leaves it readable by its owner
+// only, whatever mode an older installation gave it.
+TEST_F(SettingsDocumentTest, WriteKeepsTheDocumentPrivateToItsOwner) {
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                QFile::ReadOther));
+    ASSERT_EQ(SettingsDocument::write(file, {{Path::FlickrAccessToken, u"72157-abc"_qs}}),
+              WriteResult::Written);
+    EXPECT_EQ(modeOf(file), 0600);
+    ASSERT_EQ(SettingsDocument::write(file, {{Path::Skin, u"1"_qs}}), WriteResult::Written);
+    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(SettingsDocument::readValue(file, Path::FlickrAccessToken), u"72157-abc"_qs);
+}
+
+// Plain tokens of an older document are sealed by the next write of any
+// value, not only when their own element is written again.
+TEST_F(SettingsDocumentTest, AnyWriteSealsPlainTokensOfAnOlderDocument) {
+    platform::msxml::DOMDocument doc;
+    ASSERT_TRUE(doc.load(file));
+    doc.selectSingleNode(Path::GoogleRefreshToken).setText(u"1/plainRefresh"_qs);
+    doc.selectSingleNode(Path::DropBoxTokenSecret).setText(u"plainSecret"_qs);
+    doc.selectSingleNode(Path::DropBoxUid).setText(u"778899"_qs);
+    ASSERT_TRUE(doc.save(file));
+
+    ASSERT_EQ(SettingsDocument::write(file, {{Path::Skin, u"5"_qs}}), WriteResult::Written);
+    const QByteArray raw = readAll(file);
+    EXPECT_FALSE(raw.contains("plainRefresh"));
+    EXPECT_FALSE(raw.contains("plainSecret"));
+    EXPECT_TRUE(raw.contains("<uid>778899</uid>")) << "identifiers are no tokens";
+    const auto values = SettingsDocument::read(file, SettingsDocument::allPaths());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->value(Path::GoogleRefreshToken), u"1/plainRefresh"_qs);
+    EXPECT_EQ(values->value(Path::DropBoxTokenSecret), u"plainSecret"_qs);
+    EXPECT_EQ(values->value(Path::Skin), u"5"_qs);
+    EXPECT_EQ(values->value(Path::FacebookAccessToken), QString()) << "empty stays empty";
 }
 
 TEST(ProtectedSetting, MarkerFormAndFailures) {

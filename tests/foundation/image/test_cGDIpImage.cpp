@@ -5,7 +5,9 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "support/QtPrinters.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,65 @@ QByteArray row(std::initializer_list<int> bytes) {
     return b;
 }
 
+// A progressive JPEG of a picture with some detail.
+QByteArray progressiveJpeg(int w, int h, bool grey = false) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            picture.setPixel(x, y, qRgb((x * 9) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF));
+        }
+    }
+    if (grey) {
+        picture = picture.convertToFormat(QImage::Format_Grayscale8);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(90);
+    EXPECT_TRUE(writer.write(picture));
+    return bytes;
+}
+
+// The same JPEG claiming width × height with every component at full
+// resolution: the file is far too short for it, which libjpeg decodes as
+// grey, but its coefficient memory for the whole image (6 bytes a pixel)
+// lies beyond the frame limit although the pixels (4 bytes) do not.
+QByteArray claimingFullResolution(QByteArray jpeg, int width, int height) {
+    const qsizetype sof = jpeg.indexOf("\xFF\xC2");
+    EXPECT_GT(sof, 0);
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width);
+    const int components = jpeg[sof + 9];
+    for (int c = 0; c < components; ++c) {
+        jpeg[sof + 10 + 3 * c + 1] = 0x11;
+    }
+    return jpeg;
+}
+
+// The last scan of a progressive JPEG repeated until the file holds more
+// scans than any encoder writes.
+QByteArray withEndlessScans(const QByteArray& jpeg, int repeats) {
+    const qsizetype last = jpeg.lastIndexOf("\xFF\xDA");
+    EXPECT_GT(last, 0);
+    const QByteArray scan = jpeg.mid(last, jpeg.size() - 2 - last);
+    return jpeg.left(jpeg.size() - 2) + scan.repeated(repeats) + "\xFF\xD9";
+}
+
+// A later scan whose spectral start lies past the 64 coefficients: a fatal
+// error that libjpeg meets only while decoding the pixels.
+QByteArray withBrokenLaterScan(QByteArray jpeg) {
+    const qsizetype first = jpeg.indexOf("\xFF\xDA");
+    const qsizetype second = jpeg.indexOf("\xFF\xDA", first + 2);
+    EXPECT_GT(second, first);
+    const int components = jpeg[second + 4];
+    jpeg[second + 5 + 2 * components] = 64; // Ss
+    return jpeg;
+}
+
 } // namespace
 
 TEST_F(ImageCheck, NamesEveryFormatByContent) {
@@ -106,6 +167,38 @@ TEST_F(ImageCheck, JpegNamedPngIsJpegAndFilesAreReadWhole) {
     EXPECT_GT(int(c & 0xFF), 230);
 }
 
+// Colour and grey, baseline and progressive: the image check's bitmap holds
+// the pixels of Qt's own decode of the file, in the form GDI+ names.
+TEST_F(ImageCheck, JpegPixelsAreQtsDecode) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        gdip::PixelFormat format;
+    } cases[] = {
+        {"baseline colour", encoded(solid(37, 21, QColor(200, 40, 90)), "jpeg", 95),
+         gdip::PixelFormat24bppRGB},
+        {"progressive colour", progressiveJpeg(45, 33), gdip::PixelFormat24bppRGB},
+        {"progressive grey", progressiveJpeg(19, 40, true), gdip::PixelFormat8bppIndexed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage reference = QImage::fromData(c.bytes, "jpeg");
+        ASSERT_FALSE(reference.isNull());
+        ASSERT_TRUE(load(c.bytes));
+        EXPECT_EQ(image.ImageType(), cGDIpImage::TypeJpeg);
+        EXPECT_EQ(image.ColorFormat(), c.format);
+        ASSERT_EQ(image.Width(), reference.width());
+        ASSERT_EQ(image.Height(), reference.height());
+        int wrong = 0;
+        for (int y = 0; y < reference.height(); ++y) {
+            for (int x = 0; x < reference.width(); ++x) {
+                wrong += pixel(image, x, y) != (reference.pixel(x, y) | 0xFF000000u);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(ImageCheck, FailedLoadLeavesThePreviousImage) {
     ASSERT_TRUE(load(gif({1, 2})));
     const gdip::GpImage before = image.handle();
@@ -125,6 +218,10 @@ TEST_F(ImageCheck, FailedLoadLeavesThePreviousImage) {
         {"PNG claiming 60000 x 60000", pngClaiming(60000, 60000)},
         {"icon entry of 3 bits", iconWith3Bits},
         {"truncated JPEG header", encoded(solid(8, 8, Qt::blue), "jpeg").left(20)},
+        {"JPEG claiming 11000 x 11000 at full resolution",
+         claimingFullResolution(progressiveJpeg(64, 64), 11000, 11000)},
+        {"JPEG of 600 scans", withEndlessScans(progressiveJpeg(32, 32), 600)},
+        {"JPEG whose later scan is broken", withBrokenLaterScan(progressiveJpeg(32, 32))},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.name);

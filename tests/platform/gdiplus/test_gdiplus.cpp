@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace platform::gdiplus;
 
@@ -350,4 +351,57 @@ TEST_F(GdiPlus, BitmapAndSectionPartOnTheFirstWrite) {
     GdipDisposeImage(second);
     GdipDisposeImage(bitmap);
     ReleaseDC(HWND{}, screen);
+}
+
+// A lock into the caller's rows writes the image there at the caller's
+// stride: a JPEG is decoded straight into them, other images are written in
+// the asked form; rows too short for the image are refused. The image itself
+// reads the same afterwards.
+TEST_F(GdiPlus, LockIntoCallerRowsWritesTheImageThere) {
+    QImage picture(23, 9, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x * 11, y * 27, (x * y) & 0xFF));
+        }
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"jpeg", fixtures::encoded(picture, "jpeg", 90)},
+                          Case{"png", fixtures::encoded(picture, "png")}}) {
+        SCOPED_TRACE(c.name);
+        const QImage reference = QImage::fromData(c.bytes).convertToFormat(QImage::Format_RGB32);
+        const GpImage image = decode(c.bytes);
+        const Rect whole{0, 0, picture.width(), picture.height()};
+        const std::uint32_t intoRows = ImageLockModeRead | ImageLockModeUserInputBuf;
+
+        const int stride = 23 * 3 + 3; // a DIB's row: a multiple of four bytes
+        std::vector<std::uint8_t> rows(std::size_t(stride) * 9 + 1, 0xEE);
+        BitmapData data;
+        data.Scan0 = rows.data();
+        data.Stride = stride - 4;
+        EXPECT_EQ(GdipBitmapLockBits(image, &whole, intoRows, PixelFormat24bppRGB, &data), InvalidParameter);
+        data.Stride = stride;
+        ASSERT_EQ(GdipBitmapLockBits(image, &whole, intoRows, PixelFormat24bppRGB, &data), Ok);
+        EXPECT_EQ(data.Scan0, rows.data());
+        EXPECT_EQ(data.Width, 23u);
+        EXPECT_EQ(data.Height, 9u);
+        ASSERT_EQ(GdipBitmapUnlockBits(image, &data), Ok);
+        int wrong = 0;
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 23; ++x) {
+                const std::uint8_t* got = rows.data() + y * stride + x * 3;
+                const QRgb want = reference.pixel(x, y);
+                wrong += got[0] != qBlue(want) || got[1] != qGreen(want) || got[2] != qRed(want);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(rows.back(), 0xEE) << "nothing written past the last row";
+
+        ARGB colour = 0;
+        ASSERT_EQ(GdipBitmapGetPixel(image, 22, 8, &colour), Ok);
+        EXPECT_EQ(colour, reference.pixel(22, 8) | 0xFF000000u);
+        GdipDisposeImage(image);
+    }
 }

@@ -48,7 +48,6 @@ protected:
         for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
             qunsetenv(display);
         }
-        qputenv("ZEMBRACOM_ORPHAN_GRACE_MS", "0");
         qputenv("ZEMBRACOM_HTTP_IDLE_MS", "1000");
         platform::com::setLocalServerExecutable(qEnvironmentVariable("ZEMBRACOM_EXE"));
     }

@@ -68,7 +68,6 @@ protected:
         ASSERT_TRUE(QDBusConnection::sessionBus().registerObject(QStringLiteral("/Recorder"), &recorder,
                                                                  QDBusConnection::ExportScriptableContents));
         qputenv("ZEMBRACOM_JOB_RECORDER", QDBusConnection::sessionBus().baseService().toUtf8());
-        qputenv("ZEMBRACOM_ORPHAN_GRACE_MS", "0");
         // The server runs as on a machine without a desktop: a box it shows
         // writes to its error stream instead of waiting for a click.
         for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -276,7 +275,7 @@ TEST_F(HandOff, AClientThatVanishesDoesNotKeepTheServerAlive) {
     ASSERT_TRUE(gdbus.waitForFinished(10000));
     const QString out = QString::fromUtf8(gdbus.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("/ZembraCom/objects/"))) << out.toStdString();
-    o.reset(); // ours is released; the vanished client's object goes after its grace
+    o.reset(); // ours is released; the vanished client's object went with it
     EXPECT_TRUE(waitForServerExit());
 }
 

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QUrl>
 #include <QUrlQuery>
+#include <functional>
 #include <set>
 
 namespace {
@@ -33,6 +34,34 @@ QJsonObject multipart(const QJsonObject& record) {
 
 bool flag(const QJsonObject& o, const char* key) {
     return o.value(QLatin1String(key)).toBool();
+}
+
+// File names Linux allows that mean something in an address, a JSON text or
+// a part header, and one made to add a header of its own.
+const QStringList OddNames = {
+    QStringLiteral("a&b=c.jpg"),
+    QStringLiteral("what?.jpg"),
+    QStringLiteral("100%.jpg"),
+    QStringLiteral("1+1 %41.jpg"),
+    QStringLiteral("#1.jpg"),
+    QStringLiteral("say \"hi\".jpg"),
+    QStringLiteral("back\\slash.jpg"),
+    QStringLiteral("line\r\nbreak.jpg"),
+    QStringLiteral("tilde~.jpg"),
+    QStringLiteral("f\u00fcr & m\u00e9.jpg"),
+    QStringLiteral("x\"\r\nX-Added: 1\r\n\r\n.jpg"),
+};
+
+QStringList stringsOf(const QJsonValue& array) {
+    QStringList out;
+    for (const QJsonValue& v : array.toArray()) {
+        out.append(v.toString());
+    }
+    return out;
+}
+
+QStringList headerNames(const QJsonObject& part) {
+    return stringsOf(part.value(QStringLiteral("header_names")));
 }
 
 // One object of each service class, called directly as a client may call it.
@@ -102,6 +131,33 @@ TEST_F(UploadFunctions, DropboxWithoutAFolderScalesToTheTopOfTheAppFolderAndRepo
     const QImage sent = QImage::fromData(FakeServices::body(r[0]), "JPEG");
     EXPECT_EQ(sent.size(), QSize(300, 200));
     EXPECT_FALSE(dropbox.UploadToDropBox(QStringLiteral("tok"), QLatin1String(TokenSecret), QString(), 0));
+}
+
+TEST_F(UploadFunctions, DropboxOddNamesArriveWholeAndSigned) {
+    start();
+    QStringList files;
+    for (const QString& name : OddNames) {
+        files.append(photo(name));
+    }
+    const QString folder = QStringLiteral("Trips & Co #1 ~50%");
+    EXPECT_TRUE(
+        dropbox.UploadToDropBox(QStringLiteral("tok"), QLatin1String(TokenSecret), list(files), 0, folder));
+    const QList<QJsonObject> r = records();
+    ASSERT_EQ(r.size(), OddNames.size());
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QStringList wanted{
+            QString(), QStringLiteral("1"), QStringLiteral("files_put"), QStringLiteral("sandbox"),
+            folder,    OddNames[i]};
+        EXPECT_EQ(stringsOf(r[i].value(QStringLiteral("path_segments"))), wanted) << i;
+        EXPECT_TRUE(flag(r[i], "oauth_valid")) << i;
+        EXPECT_EQ(FakeServices::body(r[i]), fileBytes(files[i])) << i;
+        EXPECT_EQ(queryOf(r[i]).queryItemValue(QStringLiteral("oauth_token")), QStringLiteral("tok")) << i;
+    }
+    // RFC 5849 leaves the tilde as it is.
+    EXPECT_TRUE(
+        str(r[8], "path")
+            .startsWith(QStringLiteral("/1/files_put/sandbox/Trips%20%26%20Co%20%231%20~50%25/tilde~.jpg?")))
+        << str(r[8], "path").toStdString();
 }
 
 TEST_F(UploadFunctions, DropboxSignatureFailsWithAWrongSecret) {
@@ -192,6 +248,94 @@ TEST_F(UploadFunctions, GoogleNamesTheParentFolderAndReportsTheLastFile) {
                                     QStringLiteral("root")),
               QStringLiteral("False"));
     EXPECT_EQ(records().size(), 3);
+}
+
+TEST_F(UploadFunctions, GoogleMetadataStaysValidJsonWhateverTheName) {
+    start();
+    QStringList files;
+    for (const QString& name : OddNames) {
+        files.append(photo(name));
+    }
+    const QString crafted = QStringLiteral("x\", \"parents\": [{\"id\": \"evil\"}], \"y\": \"z.jpg");
+    files.append(photo(crafted));
+    const QString folderId = QStringLiteral("0B\"\\id");
+    EXPECT_EQ(google.UploadToGoogle(QStringLiteral("t"), list(files), 0, folderId), QStringLiteral("True"));
+    EXPECT_EQ(google.UploadToGoogle(QStringLiteral("t"), files.last(), 0, QStringLiteral("root")),
+              QStringLiteral("True"));
+    const QList<QJsonObject> r = records();
+    ASSERT_EQ(r.size(), files.size() + 1);
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QList<QJsonObject> parts = FakeServices::parts(r[i]);
+        ASSERT_EQ(parts.size(), 2) << i;
+        EXPECT_TRUE(parts[0].value(QStringLiteral("json_error")).isNull()) << i;
+        const QJsonObject metadata = parts[0].value(QStringLiteral("json")).toObject();
+        const bool top = i == files.size();
+        const QStringList keys = top ? QStringList{QStringLiteral("title")}
+                                     : QStringList{QStringLiteral("parents"), QStringLiteral("title")};
+        EXPECT_EQ(metadata.keys(), keys) << i;
+        EXPECT_EQ(metadata.value(QStringLiteral("title")).toString(),
+                  QFileInfo(files[top ? files.size() - 1 : i]).fileName());
+        if (!top) {
+            const QJsonArray parents = metadata.value(QStringLiteral("parents")).toArray();
+            ASSERT_EQ(parents.size(), 1);
+            EXPECT_EQ(parents[0].toObject().value(QStringLiteral("id")).toString(), folderId);
+            EXPECT_EQ(parents[0].toObject().value(QStringLiteral("kind")).toString(),
+                      QStringLiteral("drive#file"));
+        }
+        EXPECT_EQ(FakeServices::partContent(parts[1]), fileBytes(files[top ? files.size() - 1 : i]) + "\r\n");
+    }
+}
+
+// ---- Form-data file names -------------------------------------------------
+
+TEST_F(UploadFunctions, FormDataFileNamesCannotBreakTheirHeader) {
+    struct Case {
+        const char* service;
+        std::function<bool(const QString& files, const QString& descriptions)> upload;
+        QStringList headers; // of the file's part
+    };
+    const Case cases[] = {
+        {"SkyDrive",
+         [&](const QString& f, const QString&) {
+             return skydrive.UploadToSkydrive(QStringLiteral("t"), f, 0);
+         },
+         {QStringLiteral("Content-Disposition"), QStringLiteral("Content-Type")}},
+        {"Facebook",
+         [&](const QString& f, const QString& d) {
+             return facebook.UploadToFacebook(QStringLiteral("t"), f, d, 0);
+         },
+         {QStringLiteral("Content-Disposition"), QStringLiteral("Content-Transfer-Encoding"),
+          QStringLiteral("Content-Type")}},
+        {"Flickr",
+         [&](const QString& f, const QString& d) {
+             return flickr.UploadToFlickr(QStringLiteral("t"), f, d, QString(), QString(), 0);
+         },
+         {QStringLiteral("Content-Disposition"), QStringLiteral("Content-Transfer-Encoding"),
+          QStringLiteral("Content-Type")}},
+    };
+    QStringList files;
+    QStringList descriptions;
+    for (const QString& name : OddNames) {
+        files.append(photo(name));
+        descriptions.append(QStringLiteral(" d"));
+    }
+    for (const Case& c : cases) {
+        start();
+        EXPECT_TRUE(c.upload(list(files), descriptions.join(QStringLiteral("#\t#")))) << c.service;
+        const QList<QJsonObject> r = records();
+        ASSERT_EQ(r.size(), files.size()) << c.service;
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            const QList<QJsonObject> parts = FakeServices::parts(r[i]);
+            ASSERT_FALSE(parts.isEmpty());
+            const QJsonObject& file = parts.last();
+            EXPECT_EQ(str(file, "filename_decoded"), OddNames[i]) << c.service << " " << i;
+            EXPECT_FALSE(str(file, "filename").contains(QLatin1Char('"'))) << c.service << " " << i;
+            EXPECT_EQ(headerNames(file), c.headers) << c.service << " " << i;
+            EXPECT_EQ(FakeServices::partContent(file), fileBytes(files[i])) << c.service << " " << i;
+            EXPECT_TRUE(multipart(r[i]).value(QStringLiteral("defects")).toArray().isEmpty()) << c.service;
+        }
+    }
+    EXPECT_TRUE(boxes_.empty());
 }
 
 // ---- SkyDrive ---------------------------------------------------------------
@@ -301,7 +445,7 @@ TEST_F(UploadFunctions, FacebookAlbumPrivacyAndAShortDescriptionList) {
 
 // ---- Flickr -----------------------------------------------------------------
 
-TEST_F(UploadFunctions, FlickrSignsEachPhotoAndSendsItAsJpegWithItsPath) {
+TEST_F(UploadFunctions, FlickrSignsEachPhotoAndSendsItAsJpegWithItsName) {
     start();
     const QString a = photo(QStringLiteral("a.png"), 30, 20, "png");
     const QString b = photo(QStringLiteral("b.jpg"));
@@ -334,7 +478,7 @@ TEST_F(UploadFunctions, FlickrSignsEachPhotoAndSendsItAsJpegWithItsPath) {
         EXPECT_EQ(sig, sig.toUpper());
         EXPECT_EQ(sig.size(), 32);
         sigs.append(QString::fromLatin1(sig));
-        EXPECT_EQ(str(parts[8], "filename"), files[i]);
+        EXPECT_EQ(str(parts[8], "filename"), QFileInfo(files[i]).fileName()); // never the folders
         EXPECT_EQ(str(parts[8], "content_type"), QStringLiteral("image/jpeg"));
         EXPECT_EQ(str(parts[8], "transfer_encoding"), QStringLiteral("binary"));
         EXPECT_EQ(FakeServices::partContent(parts[8]), fileBytes(files[i]));

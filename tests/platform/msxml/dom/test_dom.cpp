@@ -4,10 +4,17 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::msxml::DOMDocument;
 
 namespace {
+
+// The file's permission bits as the system keeps them.
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777u) : ~0u;
+}
 
 const QByteArray kDoc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         "<!-- user settings -->\n"
@@ -79,6 +86,95 @@ TEST(DOMDocument, FailedSaveLeavesTheOldFile) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), kDoc);
+}
+
+// The atomic save writes a new file: it must not fall back to the default
+// mode, and it takes the mode asked for before any content is in it.
+TEST(DOMDocument, SaveKeepsTheModeOrTakesTheGivenPermissions) {
+    TempProgramFolder tmp;
+    const QString path = tmp.writeFile(u"s.xml"_qs, kDoc);
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly));
+    DOMDocument doc;
+    ASSERT_TRUE(doc.load(path));
+    ASSERT_TRUE(doc.save(path));
+    EXPECT_EQ(modeOf(path), 0600) << "an owner-only file stays so";
+
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(doc.save(path, ownerOnly));
+    EXPECT_EQ(modeOf(path), 0600);
+
+    const QString fresh = tmp.root() + u"/fresh.xml"_qs;
+    ASSERT_TRUE(doc.save(fresh, ownerOnly));
+    EXPECT_EQ(modeOf(fresh), 0600);
+    DOMDocument again;
+    ASSERT_TRUE(again.load(fresh));
+    EXPECT_EQ(again.xml(), doc.xml());
+}
+
+// A settings document whose UploadSize holds its value 100,000 elements deep
+// (about 700 KB): reading the text, replacing it and saving must neither
+// recurse nor fail.
+QByteArray deepDocument(int depth) {
+    return "<Settings><UploadSize>" + QByteArray("<a>").repeated(depth) + "800" +
+           QByteArray("</a>").repeated(depth) + "</UploadSize><Skin>1</Skin></Settings>";
+}
+
+TEST(DOMDocument, DeeplyNestedDocumentsReadReplaceAndSave) {
+    constexpr int kDepth = 100000;
+    TempProgramFolder tmp;
+    const QString path = tmp.writeFile(u"deep.xml"_qs, deepDocument(kDepth));
+    {
+        DOMDocument doc;
+        ASSERT_TRUE(doc.load(path));
+        EXPECT_EQ(doc.selectSingleNode(u"//Settings//UploadSize"_qs).text(), u"800"_qs);
+        EXPECT_EQ(doc.documentElement().text(), u"8001"_qs);
+        EXPECT_EQ(doc.selectSingleNode(u"//Settings//Skin"_qs).text(), u"1"_qs);
+        ASSERT_TRUE(doc.save(path)) << "the untouched deep content is written back";
+    }
+    {
+        DOMDocument doc;
+        ASSERT_TRUE(doc.load(path));
+        EXPECT_EQ(doc.selectSingleNode(u"//UploadSize"_qs).text(), u"800"_qs);
+        doc.selectSingleNode(u"//UploadSize"_qs).setText(u"1600"_qs);
+        ASSERT_TRUE(doc.save(path));
+    }
+    DOMDocument doc;
+    ASSERT_TRUE(doc.load(path));
+    EXPECT_EQ(doc.xml(), u"<Settings><UploadSize>1600</UploadSize><Skin>1</Skin></Settings>\n"_qs);
+}
+
+TEST(DOMDocument, TextOfMixedContentKeepsDocumentOrder) {
+    DOMDocument doc;
+    ASSERT_TRUE(doc.loadXML(u"<r>a<b>b<c/>c<d>d<e>e</e></d></b><![CDATA[f]]><!--x-->g<h><i/></h></r>"_qs));
+    EXPECT_EQ(doc.documentElement().text(), u"abcdefg"_qs);
+    EXPECT_EQ(doc.selectSingleNode(u"//d"_qs).text(), u"de"_qs);
+    EXPECT_EQ(doc.selectSingleNode(u"//h"_qs).text(), QString());
+    EXPECT_EQ(doc.selectSingleNode(u"//r/text()[3]"_qs).text(), u"g"_qs);
+}
+
+// Only regular files of a sane size are documents: a FIFO in the place of the
+// file must not block the load (nothing will ever write to it), a device
+// must not be read for ever.
+TEST(DOMDocument, LoadReadsOnlyRegularFilesOfSaneSize) {
+    TempProgramFolder tmp;
+    DOMDocument doc;
+    const QString fifo = tmp.root() + u"/fifo.xml"_qs;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(doc.load(fifo));
+    EXPECT_FALSE(doc.load(u"/dev/zero"_qs));
+    EXPECT_FALSE(doc.load(u"/dev/null"_qs));
+
+    const QString big = tmp.writeFile(u"big.xml"_qs, "<Settings/>");
+    ASSERT_TRUE(doc.load(big));
+    QFile f(big);
+    ASSERT_TRUE(f.resize(DOMDocument::kMaxDocumentBytes + 1));
+    EXPECT_FALSE(doc.load(big)) << "a file over the limit is not read";
+    EXPECT_TRUE(doc.selectSingleNode(u"//Settings"_qs).isNull());
+
+    const QString link = tmp.root() + u"/link.xml"_qs;
+    ASSERT_TRUE(QFile::link(tmp.writeFile(u"target.xml"_qs, "<Settings/>"), link));
+    EXPECT_TRUE(doc.load(link)) << "a link to a regular file is that file";
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+// Archiving 100 JPEG photos of about 3 MB as the Zip destination does (disk
+// files, the destination's settings) against Info-ZIP's zip on the same
+// files: `zip -6 -j`, the usual command, and `zip -0 -j`, which only stores
+// the bytes with their checksums, the floor of any writer.
+#include "platform/zip/ZipArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int Runs = 3;
+constexpr int Photos = 100;
+constexpr int Distinct = 5;
+
+double best(const std::function<void()>& before, const std::function<void()>& run) {
+    double fastest = 1e9;
+    for (int i = 0; i < Runs; ++i) {
+        before();
+        QElapsedTimer t;
+        t.start();
+        run();
+        fastest = std::min(fastest, t.nsecsElapsed() / 1e9);
+    }
+    return fastest;
+}
+
+void runTool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("zip"), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        std::fprintf(stderr, "zip failed: %s\n", p.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString work = qEnvironmentVariable("BENCH_WORK", QDir::tempPath()) + QStringLiteral("/zip_photos");
+    QDir().mkpath(work + QStringLiteral("/in"));
+    QStringList files;
+    // A few distinct photos, copied under 100 names: the archive writers
+    // see 100 files of photo content either way.
+    for (int i = 0; i < Photos; ++i) {
+        const QString path = work + QStringLiteral("/in/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (i < Distinct) {
+            QImage img(2600, 1950, QImage::Format_RGB32);
+            QRandomGenerator rng(quint32(i + 1));
+            for (int y = 0; y < img.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x) {
+                    const int n = int(rng.bounded(40)) - 20;
+                    line[x] = qRgb(std::clamp(x / 12 + n + i * 9, 0, 255), std::clamp(y / 9 + n, 0, 255),
+                                   std::clamp(128 + n, 0, 255));
+                }
+            }
+            if (!img.save(path, "jpeg", 92)) {
+                return 1;
+            }
+        } else if (!QFile::copy(files[i % Distinct], path)) {
+            return 1;
+        }
+        files.append(path);
+    }
+
+    const QString ourArchive = work + QStringLiteral("/ours.zip");
+    const QString theirArchive = work + QStringLiteral("/theirs.zip");
+    const auto clear = [&] {
+        QFile::remove(ourArchive);
+        QFile::remove(theirArchive);
+    };
+    const double ours = best(clear, [&] {
+        platform::zip::ZipArchive zip;
+        zip.SetProperty(300, QString());
+        zip.SetProperty(100, ourArchive);
+        zip.SetProperty(103, true);
+        zip.SetProperty(102, 0);
+        zip.SetProperty(313, true);
+        zip.SetProperty(400, 6);
+        zip.SetProperty(201, false);
+        for (const QString& f : files) {
+            zip.AddFile(f);
+        }
+        if (zip.Zip() != platform::zip::ZipResult::Success) {
+            std::fprintf(stderr, "our archive failed\n");
+            std::exit(1);
+        }
+    });
+    const auto zipWith = [&](const QString& level) {
+        return best(clear, [&] {
+            runTool(QStringList{QStringLiteral("-q"), level, QStringLiteral("-j"), theirArchive} + files);
+        });
+    };
+    const double deflating = zipWith(QStringLiteral("-6"));
+    const double storing = zipWith(QStringLiteral("-0"));
+    std::printf("zip_photos: ours=%.3fs zip=%.3fs ratio=%.2f\n", ours, deflating, ours / deflating);
+    std::printf("zip_photos_store: ours=%.3fs zip=%.3fs ratio=%.2f\n", ours, storing, ours / storing);
+    QDir(work).removeRecursively();
+    return 0;
+}
