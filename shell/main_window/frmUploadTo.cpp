@@ -174,6 +174,7 @@ void frmUploadTo::createControls() {
     cmdCancel_ = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Exit"));
     place(cmdCancel_, layout::Exit);
     connect(cmdCancel_, &qvButton::Click, this, &frmUploadTo::cmdCancel_Click);
+    connect(btnPrinter_, &qvButton::Click, this, &frmUploadTo::btnPrinter_Click);
 
     btnClose_ = new CrossLabel(QStringLiteral("Hide"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));

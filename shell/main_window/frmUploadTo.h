@@ -59,6 +59,13 @@ public:
     // the whole window. Either way the window is centred in the work area.
     void ShowProgress(bool show);
 
+    // Writes the description box's text into every photo of the set (its
+    // "Remarks"), read anew for each photo.
+    void ApplyDescriptionToAll();
+
+    // The print button: the print chooser over the whole photo set.
+    void btnPrinter_Click();
+
     // Upload objects handed a job, one list per service, each starting with
     // an empty element 0; released when the window unloads.
     UploadList arrFlickrServers;
