@@ -69,10 +69,11 @@ def flickr_method(name):
 
 
 class Reply:
-    def __init__(self, status=200, body=b"", ctype="text/plain"):
+    def __init__(self, status=200, body=b"", ctype="text/plain", headers=()):
         self.status = status
         self.body = body if isinstance(body, bytes) else body.encode()
         self.ctype = ctype
+        self.headers = list(headers)
 
 
 def json_reply(status, obj):
@@ -411,6 +412,13 @@ def flickr_auth_page(req, srv):
     return Reply(200, "<html><body>You have successfully authorized the application.</body></html>", "text/html")
 
 
+# The pages of the embedded authorization browser and the Facebook endpoints
+# live in their own module; importing it registers their routes.
+import fake_auth_services  # noqa: E402
+
+fake_auth_services.install(sys.modules[__name__])
+
+
 # ------------------------------------------------------------------ server
 
 FAULT_REPLIES = {
@@ -470,6 +478,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_PUT(self):
         self.handle_any()
 
+    def do_DELETE(self):
+        self.handle_any()
+
     def handle_any(self):
         srv = self.server
         length = int(self.headers.get("Content-Length", "0") or "0")
@@ -490,6 +501,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.close_connection = True
         self.send_header("Content-Type", reply.ctype)
+        for name, value in reply.headers:
+            self.send_header(name, value)
         self.send_header("Content-Length", str(len(reply.body)))
         self.end_headers()
         self.wfile.write(reply.body)
