@@ -38,19 +38,27 @@ inline double secondsOf(const std::function<void()>& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A side is a step that runs the measured work once.
-inline Comparison compare(int rounds, const std::function<void()>& ours, const std::function<void()>& peer) {
-    ours();
-    peer();
+// A side is a step that runs the measured work once; `before`, when given,
+// runs untimed before every run of either side (removing its output, say).
+inline Comparison compare(int rounds, const std::function<void()>& ours, const std::function<void()>& peer,
+                          const std::function<void()>& before = {}) {
+    const auto timed = [&](const std::function<void()>& side) {
+        if (before) {
+            before();
+        }
+        return secondsOf(side);
+    };
+    timed(ours);
+    timed(peer);
     std::vector<double> oursTimes, peerTimes, ratios;
     for (int round = 0; round < rounds; ++round) {
         double o = 0, p = 0;
         if (round % 2 == 0) {
-            o = secondsOf(ours);
-            p = secondsOf(peer);
+            o = timed(ours);
+            p = timed(peer);
         } else {
-            p = secondsOf(peer);
-            o = secondsOf(ours);
+            p = timed(peer);
+            o = timed(ours);
         }
         oursTimes.push_back(o);
         peerTimes.push_back(p);

@@ -2,6 +2,7 @@
 // program and every web engine process it started, of a window holding the
 // three Unicode controls against a bare window holding one QWebEngineView on
 // the same page. Each side runs in a fresh process of this program.
+#include "ProcessMemory.h"
 #include "foundation/ProgramState.h"
 #include "platform/web/WebEngine.h"
 #include "shell/unicode/ctlUMultilineTxtBox.h"
@@ -21,51 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// kB of PSS of one process, from smaps_rollup.
-long long pssOf(const QString& pid) {
-    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("Pss:")) {
-            return line.mid(4).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    return 0;
-}
-
-// PSS of this process and all its descendants, in MB.
-double treePss() {
-    std::multimap<QString, QString> children;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (pid.toLongLong() <= 0) {
-            continue;
-        }
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() > 1) {
-            children.emplace(QString::fromLatin1(fields[1]), pid);
-        }
-    }
-    long long total = 0;
-    QStringList pending = {QString::number(::getpid())};
-    while (!pending.isEmpty()) {
-        const QString pid = pending.takeLast();
-        total += pssOf(pid);
-        auto [from, to] = children.equal_range(pid);
-        for (auto it = from; it != to; ++it) {
-            pending.append(it->second);
-        }
-    }
-    return total / 1024.0;
-}
 
 void settle(int ms) {
     QEventLoop loop;

@@ -1,6 +1,8 @@
 // unicode_text_read: 1000 synchronous Text reads of the multi-line box
 // against 1000 runJavaScript round trips (each waited for) of a bare
-// QWebEngineView showing the same page, in the same program.
+// QWebEngineView showing the same page, in the same program, in alternating
+// rounds (bench/Rounds.h).
+#include "bench/Rounds.h"
 #include "foundation/ProgramState.h"
 #include "shell/unicode/ctlUMultilineTxtBox.h"
 
@@ -83,18 +85,18 @@ int main(int argc, char** argv) {
             loop.exec();
         }
     }
-    // Warm both, then alternate the measured rounds so neither gains from order.
-    controlReads(*box);
-    bareRoundTrips(*view);
-    double ours = 0;
-    double peer = 0;
-    for (int round = 0; round < 3; ++round) {
-        ours += controlReads(*box);
-        peer += bareRoundTrips(*view);
-    }
-    ours /= 3;
-    peer /= 3;
-    std::printf("unicode_text_read: ours=%.3fs webengine_runjavascript=%.3fs ratio=%.2f\n", ours, peer,
-                ours / peer);
+    const bench::Comparison c = bench::compare(
+        7,
+        [&] {
+            if (controlReads(*box) < 0) {
+                std::exit(1);
+            }
+        },
+        [&] {
+            if (bareRoundTrips(*view) < 0) {
+                std::exit(1);
+            }
+        });
+    bench::print("unicode_text_read", "webengine_runjavascript", c);
     return 0;
 }

@@ -1,12 +1,13 @@
 // Archiving 100 JPEG photos of about 3 MB as the Zip destination does (disk
 // files, the destination's settings) against Info-ZIP's zip on the same
 // files: `zip -6 -j`, the usual command, and `zip -0 -j`, which only stores
-// the bytes with their checksums, the floor of any writer.
+// the bytes with their checksums, the floor of any writer. Each comparison
+// in alternating rounds (bench/Rounds.h).
+#include "bench/Rounds.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -17,21 +18,9 @@
 
 namespace {
 
-constexpr int Runs = 3;
+constexpr int Rounds = 5;
 constexpr int Photos = 100;
 constexpr int Distinct = 5;
-
-double best(const std::function<void()>& before, const std::function<void()>& run) {
-    double fastest = 1e9;
-    for (int i = 0; i < Runs; ++i) {
-        before();
-        QElapsedTimer t;
-        t.start();
-        run();
-        fastest = std::min(fastest, t.nsecsElapsed() / 1e9);
-    }
-    return fastest;
-}
 
 void runTool(const QStringList& args) {
     QProcess p;
@@ -79,7 +68,7 @@ int main(int argc, char** argv) {
         QFile::remove(ourArchive);
         QFile::remove(theirArchive);
     };
-    const double ours = best(clear, [&] {
+    const auto ours = [&] {
         platform::zip::ZipArchive zip;
         zip.SetProperty(300, QString());
         zip.SetProperty(100, ourArchive);
@@ -95,16 +84,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "our archive failed\n");
             std::exit(1);
         }
-    });
-    const auto zipWith = [&](const QString& level) {
-        return best(clear, [&] {
-            runTool(QStringList{QStringLiteral("-q"), level, QStringLiteral("-j"), theirArchive} + files);
-        });
     };
-    const double deflating = zipWith(QStringLiteral("-6"));
-    const double storing = zipWith(QStringLiteral("-0"));
-    std::printf("zip_photos: ours=%.3fs zip=%.3fs ratio=%.2f\n", ours, deflating, ours / deflating);
-    std::printf("zip_photos_store: ours=%.3fs zip=%.3fs ratio=%.2f\n", ours, storing, ours / storing);
+    const auto zipWith = [&](const QString& level) {
+        return [&, level] {
+            runTool(QStringList{QStringLiteral("-q"), level, QStringLiteral("-j"), theirArchive} + files);
+        };
+    };
+    bench::print("zip_photos", "zip", bench::compare(Rounds, ours, zipWith(QStringLiteral("-6")), clear));
+    bench::print("zip_photos_store", "zip",
+                 bench::compare(Rounds, ours, zipWith(QStringLiteral("-0")), clear));
     QDir(work).removeRecursively();
     return 0;
 }

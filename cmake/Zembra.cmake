@@ -59,7 +59,7 @@ endfunction()
 # on Qt's offscreen platform with a QApplication made by the shared main.
 # WEB marks a test that shows pages: the web engine's allocator pairs
 # new and delete of different sizes, which AddressSanitizer must let pass.
-set(ZEMBRA_WEB_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+set(ZEMBRA_WEB_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append:::new_delete_type_mismatch=0")
 function(zembra_test name)
   cmake_parse_arguments(T "WEB" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(test_${name} ${T_SOURCES})

@@ -57,7 +57,9 @@ QString folderFromBytes(const QByteArray& bytes) {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
         folder.chop(1);
     }
-    if (!QDir::isAbsolutePath(folder) || folder == QStringLiteral("/")) {
+    // Qt takes a path that starts with ":" for one of its resources.
+    if (!QDir::isAbsolutePath(folder) || folder.startsWith(QLatin1Char(':')) ||
+        folder == QStringLiteral("/")) {
         return {};
     }
     return folder;

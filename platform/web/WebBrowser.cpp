@@ -463,6 +463,9 @@ bool WebBrowser::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
+    // The shortcut check comes first on a display server; the view would
+    // turn some keys into editing commands there (Ctrl+K deletes a line).
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -379,7 +379,9 @@ std::int32_t ZipArchive::Zip() {
         int openError = 0;
         zip_t* za = zip_open(nativeTarget.constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
         if (za == nullptr) {
-            Impl::removeReservation(CreateNew ? *target : QString());
+            if (CreateNew) {
+                Impl::removeReservation(*target);
+            }
             return ZipResult::ArchiveNotCreated;
         }
         QSet<QString> taken;
@@ -414,7 +416,9 @@ std::int32_t ZipArchive::Zip() {
         }
         if (added == 0) {
             zip_discard(za);
-            Impl::removeReservation(*target);
+            if (CreateNew) {
+                Impl::removeReservation(*target);
+            }
             return skipped_.isEmpty() ? ZipResult::NothingToZip : ZipResult::FilesSkipped;
         }
         if (!Comment.isEmpty()) {
@@ -441,7 +445,9 @@ std::int32_t ZipArchive::Zip() {
             e->reset();
         }
         if (!anyFailed) {
-            Impl::removeReservation(*target);
+            if (CreateNew) {
+                Impl::removeReservation(*target);
+            }
             return ZipResult::WriteFailed;
         }
     }

@@ -10,9 +10,11 @@
 #include "platform/ui/ctCombo.h"
 #include "platform/ui/ctImage.h"
 #include "platform/ui/ctMeter.h"
+#include "platform/web/WebBrowser.h"
 #include "shell/main_window/CrossLabel.h"
 #include "shell/main_window/frmUploadToLayout.h"
 #include "shell/main_window/frmUploadToPictures.h"
+#include "shell/unicode/ctlUMultilineTxtBox.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -65,7 +67,6 @@ const QString kLimitations = QStringLiteral("limitations");
 frmUploadTo::frmUploadTo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmUploadTo"));
     setWindowTitle(QStringLiteral("Zembra"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     platform::ui::ResizeTwips(this, layout::WindowWidth, layout::WindowHeight);
     createControls();
@@ -147,6 +148,9 @@ void frmUploadTo::createControls() {
     lblDesc_ = makeLabel(this, QStringLiteral("lblDesc"),
                          QStringLiteral("Description (will be applied to all Photos):"), bold);
     place(lblDesc_, layout::DescLabel);
+    WBRemarks_ = new ctlUMultilineTxtBox(this);
+    WBRemarks_->setObjectName(QStringLiteral("WBRemarks"));
+    place(WBRemarks_, layout::Remarks);
     lblClearDesc_ = new CrossLabel(QStringLiteral("Clear Description"), this);
     lblClearDesc_->setObjectName(QStringLiteral("lblClearDesc"));
     place(lblClearDesc_, layout::ClearDesc);
@@ -170,6 +174,7 @@ void frmUploadTo::createControls() {
     cmdCancel_ = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Exit"));
     place(cmdCancel_, layout::Exit);
     connect(cmdCancel_, &qvButton::Click, this, &frmUploadTo::cmdCancel_Click);
+    connect(btnPrinter_, &qvButton::Click, this, &frmUploadTo::btnPrinter_Click);
 
     btnClose_ = new CrossLabel(QStringLiteral("Hide"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
@@ -179,6 +184,9 @@ void frmUploadTo::createControls() {
     connect(btnClose_, &CrossLabel::Click, this, &frmUploadTo::btnClose_Click);
 
     lblLimitation_->installEventFilter(this);
+
+    createAdvertisementPanel();
+    place(wbAds_, layout::Ads);
 }
 
 // The link lies over the word "limitations" of the note: the word's place in
@@ -214,20 +222,30 @@ frmUploadTo& frmUploadTo::Load() {
 }
 
 void frmUploadTo::Form_Load() {
-    // The Facebook connector arrives with its own code; the window icon is
-    // the tray's.
+    // 1. The Facebook connector arrives with its own code.
+    // 2. The window icon is the tray's.
     setWindowIcon(ProgramIcon::Icon());
-
+    // 3. The description box.
+    WBRemarks_->setAutoDisplayText(
+        QStringLiteral("Description applies for Zembraing photos to Facebook and Flickr only"));
+    WBRemarks_->UserControlInitialize();
+    // 4. and 5. The advertisement page, waited for with a limit.
     adsAddress_ = chooseAdvertisementAddress();
-
+    navigateAdvertisement();
+    adsComplete_ = waitForAdvertisement();
+    // 6. The upload-object lists, each with its empty element 0.
     for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,
                              &arrDropboxServers}) {
         list->assign(1, nullptr);
     }
-
+    // 7. The panel's document: its keys are filtered from the start; its body
+    // sits flush.
+    if (adsComplete_) {
+        styleAdvertisement();
+    }
+    // 8. to 10.
     ApplySkin();
     AddToolTips();
-
     fillUploadSizes();
     selectUploadSize();
 }

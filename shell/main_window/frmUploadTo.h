@@ -10,9 +10,14 @@
 
 class CrossLabel;
 class QLabel;
+class QUrl;
+class ctlUMultilineTxtBox;
 class qvButton;
 namespace platform::com {
 class RemoteObject;
+}
+namespace platform::web {
+class WebBrowser;
 }
 namespace platform::ui {
 class ctCombo;
@@ -54,6 +59,13 @@ public:
     // the whole window. Either way the window is centred in the work area.
     void ShowProgress(bool show);
 
+    // Writes the description box's text into every photo of the set (its
+    // "Remarks"), read anew for each photo.
+    void ApplyDescriptionToAll();
+
+    // The print button: the print chooser over the whole photo set.
+    void btnPrinter_Click();
+
     // Upload objects handed a job, one list per service, each starting with
     // an empty element 0; released when the window unloads.
     UploadList arrFlickrServers;
@@ -71,6 +83,7 @@ public:
     [[nodiscard]] QLabel* lblTotalSize() const { return lblTotalSize_; }
     [[nodiscard]] qvButton* btnAddImages() const { return btnAddImages_; }
     [[nodiscard]] qvButton* cmdClear() const { return cmdClear_; }
+    [[nodiscard]] ctlUMultilineTxtBox* WBRemarks() const { return WBRemarks_; }
     [[nodiscard]] CrossLabel* lblClearDesc() const { return lblClearDesc_; }
     [[nodiscard]] qvButton* btnFacebook() const { return btnFacebook_; }
     [[nodiscard]] qvButton* btnFlickr() const { return btnFlickr_; }
@@ -89,6 +102,7 @@ public:
     [[nodiscard]] QLabel* lblLimitation() const { return lblLimitation_; }
     [[nodiscard]] CrossLabel* btnClose() const { return btnClose_; }
     [[nodiscard]] qvButton* cmdCancel() const { return cmdCancel_; }
+    [[nodiscard]] platform::web::WebBrowser* wbAds() const { return wbAds_; }
     [[nodiscard]] QWidget* fraProgress() const { return fraProgress_; }
     [[nodiscard]] QLabel* lblUpdateCaption() const { return lblUpdateCaption_; }
     [[nodiscard]] QLabel* lblPbrCaption() const { return lblPbrCaption_; }
@@ -135,6 +149,15 @@ private:
 
     // The advertisement request: the page's address, or the local page.
     [[nodiscard]] QString chooseAdvertisementAddress() const;
+    // The advertisement panel (frmUploadToAdsPanel.cpp).
+    void createAdvertisementPanel();
+    void navigateAdvertisement();
+    bool waitForAdvertisement();
+    void styleAdvertisement();
+    // True cancels the navigation: every address but the chosen one.
+    [[nodiscard]] bool wbAds_BeforeNavigate(const QUrl& url) const;
+    // True swallows the key.
+    [[nodiscard]] static bool odocAds_KeyDown(int keyCode, bool ctrl);
 
     void restCrossColours();
 
@@ -143,6 +166,7 @@ private:
     QLabel* lblTotalSize_ = nullptr;
     qvButton* btnAddImages_ = nullptr;
     qvButton* cmdClear_ = nullptr;
+    ctlUMultilineTxtBox* WBRemarks_ = nullptr;
     CrossLabel* lblClearDesc_ = nullptr;
     qvButton* btnFacebook_ = nullptr;
     qvButton* btnFlickr_ = nullptr;
@@ -161,6 +185,7 @@ private:
     QLabel* lblLimitation_ = nullptr;
     CrossLabel* btnClose_ = nullptr;
     qvButton* cmdCancel_ = nullptr;
+    platform::web::WebBrowser* wbAds_ = nullptr;
     QWidget* fraProgress_ = nullptr;
     QLabel* lblUpdateCaption_ = nullptr;
     QLabel* lblPbrCaption_ = nullptr;
@@ -171,6 +196,7 @@ private:
 
     QPixmap background_;
     QString adsAddress_;
+    bool adsComplete_ = false;
     bool rightButton_ = false;
     bool loading_ = false;
     bool loaded_ = false;

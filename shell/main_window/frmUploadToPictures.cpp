@@ -53,7 +53,8 @@ QImage drawBackground(int skin) {
     const SkinPalette::Skin& c = SkinPalette::ForSkin(skin);
     const int w = platform::ui::TwipsToPixelsX(frmUploadToLayout::WindowWidth);
     const int h = platform::ui::TwipsToPixelsY(frmUploadToLayout::WindowHeight);
-    QImage image = canvas(w, h, 1.0);
+    // Opaque: the fastest format to draw into.
+    QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
     antialias(p);
 

@@ -52,6 +52,8 @@ from oauthlib.oauth1.rfc5849 import signature as oauth_signature
 
 ROUTES = []
 FLICKR_METHODS = {}
+# Control requests that service modules register: name -> fn(server, params).
+CONTROLS = {}
 
 
 def route(service, method, path):
@@ -511,7 +513,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         srv = self.server
         req = Request(self, body)
         found = None
-        for service, method, path, fn in ROUTES:
+        # A path may be registered once per method: the request's method first.
+        for service, method, path, fn in sorted(ROUTES, key=lambda r: r[1] != req.method):
             if req.route_path == path or (path.endswith("/") and req.route_path.startswith(path)):
                 found = (service, method, path, fn)
                 break
@@ -565,9 +568,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             for name, value in params.items():
                 setattr(srv.cfg, name, value == "1")
             return json_reply(200, {"ok": True})
+        if what in CONTROLS:
+            return CONTROLS[what](srv, params)
         if what == "state":
             return json_reply(200, {"dropbox": srv.dropbox.state(), "flickr": srv.flickr.state()})
         return json_reply(404, {"error": "unknown control"})
+
+
+# ------------------------------------------------ services in modules of their own
+
+import fake_google  # noqa: E402
+
+fake_google.install(sys.modules[__name__])
 
 
 def main():

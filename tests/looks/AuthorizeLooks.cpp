@@ -20,7 +20,8 @@ void renderAuthorizeWindows(const QString& folder) {
     QDir().mkpath(folder);
     const QString dir = folder + QLatin1Char('/');
     renderAndUnload<connectors::frmAuthorize>(dir + QStringLiteral("auth_authorize.png"));
-    renderAndUnload<connectors::frmCompleteAuthorization>(dir + QStringLiteral("auth_complete_authorization.png"));
+    renderAndUnload<connectors::frmCompleteAuthorization>(dir +
+                                                          QStringLiteral("auth_complete_authorization.png"));
 }
 
 const LookRegistrar registrar("authorize", renderAuthorizeWindows);

@@ -2,10 +2,15 @@
 // PNG files into FOLDER, so that the looks can be seen and judged.
 #include "Looks.h"
 
+#include "platform/web/WebBrowser.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFont>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <utility>
@@ -31,6 +36,26 @@ QImage grabWindow(QWidget* window) {
     QApplication::setActiveWindow(window);
     QApplication::processEvents();
     return window->grab().toImage();
+}
+
+void waitForPaint(platform::web::WebBrowser* browser) {
+    browser->execute(QStringLiteral("window.__painted=false;requestAnimationFrame(function(){"
+                                    "requestAnimationFrame(function(){window.__painted=true;});});"));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        const auto r = browser->evaluate(QStringLiteral("return window.__painted===true;"));
+        if (r.ok() && r.value.toBool()) {
+            break;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // The view composes the frame it was sent.
+    QEventLoop loop;
+    QTimer::singleShot(150, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 Sheet::Sheet(QString title, QStringList columns, QColor background, QColor text)

@@ -6,6 +6,9 @@
 #include <functional>
 
 class QWidget;
+namespace platform::web {
+class WebBrowser;
+}
 
 // The look renderer's registry: each group of looks (one .cpp file) registers
 // a function that renders its PNG files into the folder it is given.
@@ -18,6 +21,10 @@ namespace looks {
 // Shows the widget as a window of its own, makes it the active window (so
 // that focus looks can be drawn) and returns its picture.
 QImage grabWindow(QWidget* window);
+
+// The page of a browser draws on its own schedule: waits until it has painted
+// two frames since the last change (with a limit), then lets the view compose it.
+void waitForPaint(platform::web::WebBrowser* browser);
 
 // A sheet of pictures: rows of cells under column headings, on a background.
 class Sheet {

@@ -6,8 +6,10 @@
 #include "foundation/windows/ProgramIcon.h"
 #include "foundation/windows/SkinPalette.h"
 #include "platform/ui/ctMeter.h"
+#include "platform/web/WebBrowser.h"
 #include "shell/main_window/frmUploadTo.h"
 #include "shell/main_window/frmUploadToPictures.h"
+#include "shell/unicode/ctlUMultilineTxtBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,10 +95,14 @@ void renderWindow(const QString& folder) {
     QDir().mkpath(folder);
     const QString dir = folder + QLatin1Char('/');
     const ProgramStateRecord before = ProgramState;
+    ProgramState.strResourcesPath = QStringLiteral(ZEMBRA_SOURCE_DIR "/install/Resources/");
     for (int skin = 0; skin < SkinPalette::SkinCount; ++skin) {
         ProgramState.lngSkin = skin;
         ProgramState.lngUploadSize = 1024;
         frmUploadTo& window = frmUploadTo::Load();
+        window.show();
+        looks::waitForPaint(window.WBRemarks()->WBTextBox());
+        looks::waitForPaint(window.wbAds());
         looks::grabWindow(&window).save(dir + QStringLiteral("mainwindow_skin%1.png").arg(skin));
         window.ShowProgress(true);
         window.lblUpdateCaption()->setText(QStringLiteral("Zembraing to Dropbox"));

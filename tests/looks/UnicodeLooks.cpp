@@ -20,32 +20,10 @@ const QString Filled =
                       "c\xc3\xb6"
                       "d\xc3\xa9 \xe5\x86\x99\xe7\x9c\x9f \xd1\x84\xd0\xbe\xd1\x82\xd0\xbe");
 
-// The page draws on its own schedule: wait until it has painted two frames
-// since the last change, with a limit.
-void waitForPaint(platform::web::WebBrowser* browser) {
-    browser->execute(QStringLiteral("window.__painted=false;requestAnimationFrame(function(){"
-                                    "requestAnimationFrame(function(){window.__painted=true;});});"));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        const auto r = browser->evaluate(QStringLiteral("return window.__painted===true;"));
-        if (r.ok() && r.value.toBool()) {
-            break;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    // The view composes the frame it was sent.
-    QEventLoop loop;
-    QTimer::singleShot(150, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QImage grab(QWidget& window, platform::web::WebBrowser* browser) {
     window.show();
     QApplication::setActiveWindow(&window);
-    waitForPaint(browser);
+    looks::waitForPaint(browser);
     return window.grab().toImage();
 }
 

@@ -76,6 +76,7 @@ TEST(DropboxHostFile, DecodesTheFolderAfterTheKeyBytes) {
         {"empty folder", hostFile(asciiKey, ""), QString()},
         {"relative folder", hostFile(asciiKey, "Dropbox"), QString()},
         {"root", hostFile(asciiKey, "/"), QString()},
+        {"a Qt resource path", hostFile(asciiKey, ":/images"), QString()},
         {"folder not UTF-8", hostFile(asciiKey, "/home/\xff\xfe"), QString()},
         {"NUL in folder", hostFile(asciiKey, QByteArray("/home/a\0b", 9)), QString()},
         {"length not a multiple of 4", "abc", QString()},
@@ -99,6 +100,7 @@ TEST(GoogleDriveSyncConfig, TakesTheFolderUpToTheRecordSeparator) {
         {"marker at the very end", QByteArrayLiteral("local_sync_root_pathvalue\x01\x02"), QString()},
         {"empty folder", syncConfig(""), QString()},
         {"relative folder", syncConfig("Google Drive"), QString()},
+        {"a Qt resource path", syncConfig(":\x03//"), QString()},
         {"not UTF-8", syncConfig("/home/\xc3"), QString()},
     };
     for (const auto& c : cases) {

@@ -180,7 +180,9 @@ TEST_F(WebBrowserTest, ElementEventsArriveThroughTheEventLoopAndSwallowedKeysNev
     browser_.setKeyFilter(
         [](const WebBrowser::KeyStroke& k) { return (k.ctrl && k.keyCode == 78) || k.keyCode == 116; });
 
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser_));
     browser_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser_));
     browser_.giveKeyboardFocus();
     browser_.Document()
         .getElementById(QStringLiteral("field"))
@@ -205,6 +207,29 @@ TEST_F(WebBrowserTest, ElementEventsArriveThroughTheEventLoopAndSwallowedKeysNev
     std::erase(keys, std::make_pair(17, false));
     const std::vector<std::pair<int, bool>> expected = {{78, false}};
     EXPECT_EQ(keys, expected);
+}
+
+TEST_F(WebBrowserTest, FramesReportTheirCompletionAfterThePage) {
+    writePage(QStringLiteral("inner.html"), "<!DOCTYPE html><html><body>inner</body></html>");
+    writePage(QStringLiteral("outer.html"),
+              "<!DOCTYPE html><html><body><iframe src=\"inner.html\"></iframe></body></html>");
+    std::vector<std::pair<QString, bool>> completed;
+    QObject::connect(&browser_, &WebBrowser::DocumentComplete,
+                     [&](const QString& url, bool topLevel) { completed.emplace_back(url, topLevel); });
+    std::vector<NavigationRequest> asked;
+    browser_.setBeforeNavigate([&](const NavigationRequest& r) {
+        asked.push_back(r);
+        return false;
+    });
+    load(QStringLiteral("outer.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.size() >= 2; }, 10000));
+    const auto frame =
+        std::find_if(completed.begin(), completed.end(), [](const auto& c) { return !c.second; });
+    ASSERT_NE(frame, completed.end());
+    EXPECT_TRUE(frame->first.endsWith(QStringLiteral("/inner.html")));
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_TRUE(asked[0].topLevel && asked[0].byProgram);
+    EXPECT_FALSE(asked[1].topLevel);
 }
 
 TEST_F(WebBrowserTest, ADeadRendererEndsTheWait) {

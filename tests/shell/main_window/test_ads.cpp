@@ -3,9 +3,13 @@
 #include "MainWindowFixture.h"
 #include "fakes/FakeServices.h"
 #include "platform/msxml/XMLHTTP.h"
+#include "platform/web/HTMLDocument.h"
+#include "platform/web/WebBrowser.h"
 
 #include <QJsonObject>
+#include <QTest>
 #include <QUrl>
+#include <QWebEngineView>
 
 namespace {
 
@@ -41,26 +45,107 @@ TEST_F(MainWindowAds, ThePageIsAskedForWithAPlainGetAndShownOn200Only) {
         bool remote;
     } cases[] = {
         {"/page", true}, {"/missing", false}, {"/broken", false}, {"/close", false}, {"/hang", false}};
-    int requests = 0;
+    qsizetype seen = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const QString address = fake.base() + QString::fromLatin1(c.path);
         writeMaker("AdvertisementPage=" + address.toUtf8() + "\n");
         frmUploadTo& window = frmUploadTo::Load();
         EXPECT_EQ(window.adsAddress(), c.remote ? address : localPage());
+        EXPECT_EQ(window.wbAds()->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
+        EXPECT_EQ(window.wbAds()->LocationURL(), window.adsAddress());
         frmUploadTo::Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        const QList<QJsonObject> records = fake.records();
-        ASSERT_EQ(records.size(), ++requests);
-        const QJsonObject& r = records.last();
+        // The program's own request comes first: a GET without a body. Only
+        // the chosen page is loaded after it.
+        const QList<QJsonObject> records = fake.records().mid(seen);
+        seen += records.size();
+        ASSERT_GE(records.size(), 1);
+        const QJsonObject& r = records.first();
         EXPECT_EQ(r.value(QStringLiteral("method")).toString(), u"GET");
         EXPECT_EQ(r.value(QStringLiteral("path")).toString(), QString::fromLatin1(c.path));
         EXPECT_EQ(r.value(QStringLiteral("body_bytes")).toInt(), 0);
         EXPECT_FALSE(r.value(QStringLiteral("chunked")).toBool());
         const QJsonValue length = r.value(QStringLiteral("content_length"));
         EXPECT_TRUE(length.isNull() || length.toString() == u"0");
+        for (const QJsonObject& later : records.mid(1)) {
+            EXPECT_TRUE(c.remote);
+            EXPECT_EQ(later.value(QStringLiteral("path")).toString(), QString::fromLatin1(c.path));
+        }
     }
+}
+
+// A link or a new window on the page goes nowhere: the panel stays on its
+// page and no other address reaches the server.
+TEST_F(MainWindowAds, LinksAndNewWindowsOnThePageReachNoServer) {
+    FakeServices fake(QStringLiteral("fake_advertisement.py"), {});
+    ASSERT_TRUE(fake.started());
+    const QString address = fake.base() + QStringLiteral("/page");
+    writeMaker("AdvertisementPage=" + address.toUtf8() + "\n");
+    frmUploadTo& window = frmUploadTo::Load();
+    window.show();
+    platform::web::WebBrowser* ads = window.wbAds();
+    ASSERT_EQ(ads->LocationURL(), address);
+    const platform::web::HTMLDocument page = ads->Document();
+    page.getElementById(QStringLiteral("link"))->click();
+    page.getElementById(QStringLiteral("popup"))->click();
+    ads->execute(QStringLiteral("window.location.href = '/followed';"));
+    // Round trips to the page: everything the clicks started has been decided.
+    EXPECT_EQ(ads->evaluate(QStringLiteral("return document.getElementById('advert').id;")).value.toString(),
+              u"advert");
+    EXPECT_EQ(ads->LocationURL(), address);
+    platform::msxml::XMLHTTP marker;
+    marker.open(QStringLiteral("GET"), fake.base() + QStringLiteral("/marker"));
+    marker.send();
+    QStringList paths;
+    for (const QJsonObject& r : fake.records()) {
+        paths << r.value(QStringLiteral("path")).toString();
+    }
+    EXPECT_FALSE(paths.contains(QStringLiteral("/followed"))) << paths.join(u' ').toStdString();
+    EXPECT_FALSE(paths.contains(QStringLiteral("/opened"))) << paths.join(u' ').toStdString();
+    EXPECT_TRUE(paths.contains(QStringLiteral("/marker")));
+}
+
+TEST_F(MainWindowAds, TheLocalPageShowsFlushAndItsLinksGoNowhere) {
+    frmUploadTo& window = frmUploadTo::Load();
+    platform::web::WebBrowser* ads = window.wbAds();
+    ASSERT_EQ(ads->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
+    EXPECT_EQ(ads->LocationURL(), localPage());
+    const platform::web::HTMLElement body = ads->Document().body();
+    EXPECT_EQ(body.getStyle(QStringLiteral("margin")), u"0px");
+    EXPECT_EQ(body.getStyle(QStringLiteral("overflow")), u"hidden");
+    ads->execute(QStringLiteral("window.location.href = 'https://example.org/';"));
+    EXPECT_EQ(ads->evaluate(QStringLiteral("return 1;")).value.toInt(), 1);
+    EXPECT_EQ(ads->LocationURL(), localPage());
+}
+
+// The browser's own keys never reach the page; other keys do.
+TEST_F(MainWindowAds, BrowserKeysAreSwallowedBeforeThePageSeesThem) {
+    frmUploadTo& window = frmUploadTo::Load();
+    window.show();
+    platform::web::WebBrowser* ads = window.wbAds();
+    ads->evaluate(
+        QStringLiteral("window.seen = []; document.addEventListener('keydown', "
+                       "e => window.seen.push((e.ctrlKey ? 'c' : '') + e.keyCode), true); return 0;"));
+    ads->giveKeyboardFocus();
+    QWidget* keys = ads->view()->focusProxy();
+    ASSERT_NE(keys, nullptr);
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_L, Qt::Key_M, Qt::Key_N, Qt::Key_O, Qt::Key_F5}) {
+        QTest::keyClick(keys, key, Qt::ControlModifier);
+    }
+    QTest::keyClick(keys, Qt::Key_F5);
+    QTest::keyClick(keys, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_K);
+    QTest::keyClick(keys, Qt::Key_A);
+    // The page gets its keys in order: once A has come, every key before it has.
+    QString seen;
+    for (int i = 0; i < 100 && !seen.endsWith(QStringLiteral("65")); ++i) {
+        QTest::qWait(0);
+        seen = ads->evaluate(QStringLiteral("return window.seen.join(' ');")).value.toString();
+    }
+    // Ctrl itself (17) comes down before each combination.
+    EXPECT_EQ(seen, QStringLiteral("c17 c17 c17 c17 c17 c17 c17 c80 75 65"));
 }
 
 TEST_F(MainWindowAds, WithoutAWebAddressTheLocalPageShowsAndNothingIsAsked) {

@@ -8,9 +8,12 @@
 #include "shell/main_window/CrossLabel.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -394,4 +397,24 @@ TEST_F(MainWindowTest, ACloseByTheSystemUnloadsAndTheNextLoadStartsAfresh) {
     frmUploadTo& next = frmUploadTo::Load();
     EXPECT_EQ(next.cboUploadSize()->ListIndex(), 3);
     EXPECT_EQ(next.arrDropboxServers.size(), 1u);
+}
+
+// The tray may ask for the window while its load waits for the panel's page:
+// it gets the same window, still loading, and no second one is made.
+TEST_F(MainWindowTest, ALoadRequestDuringTheLoadGetsTheSameWindow) {
+    frmUploadTo* during = nullptr;
+    bool loadingThen = false;
+    QTimer::singleShot(0, [&] {
+        during = &frmUploadTo::Load();
+        loadingThen = during->isLoading();
+        during->show();
+    });
+    frmUploadTo& window = frmUploadTo::Load();
+    EXPECT_EQ(during, &window);
+    EXPECT_TRUE(loadingThen);
+    EXPECT_FALSE(window.isLoading());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [](QWidget* w) { return qobject_cast<frmUploadTo*>(w) != nullptr; }),
+              1);
 }

@@ -31,16 +31,20 @@ protected:
     template <typename Control> Control* make() {
         auto* control = new Control(host_.get());
         control->setGeometry(10, 10, 400, 120);
+        // On a display server, showing and activating are round trips, and
+        // page focus events need the active window.
         host_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
         host_->activateWindow();
         QApplication::setActiveWindow(host_.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(host_.get()));
         return control;
     }
 
     // A value read in the program's world of the control's page.
     static QVariant read(platform::web::WebBrowser* browser, const QString& body) {
         const auto r = browser->evaluate(body);
-        EXPECT_TRUE(r.ok()) << body.toStdString();
+        EXPECT_TRUE(r.ok()) << body.toStdString() << " status " << static_cast<int>(r.status);
         return r.value;
     }
     static QString elementValue(platform::web::WebBrowser* browser, const QString& id) {

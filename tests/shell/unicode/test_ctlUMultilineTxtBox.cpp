@@ -144,11 +144,21 @@ TEST_F(MultilineBox, BrowserKeysDoNothingAndPlainKeysReachTheHost) {
         QTest::keyClick(target, key, Qt::ControlModifier);
     }
     QTest::keyClick(target, Qt::Key_N);
-    ASSERT_TRUE(waitForValue(b->WBTextBox(), Area, QStringLiteral("n")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.size() >= 2 && std::get<0>(keys.back()) == 'u'; }, 10000));
+    ASSERT_TRUE(waitForValue(b->WBTextBox(), Area, QStringLiteral("n")))
+        << elementValue(b->WBTextBox(), Area).toStdString();
+    // The N's key up is the last event the page reports.
+    const auto nUp = [&] {
+        return std::find(keys.begin(), keys.end(), std::make_tuple('u', 78, false)) != keys.end();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(nUp, 10000)) << keys.size();
     std::erase_if(keys, [](const auto& k) { return std::get<1>(k) == 17; }); // the Ctrl key itself
     const std::vector<std::tuple<char, int, bool>> expected = {{'d', 78, false}, {'u', 78, false}};
     EXPECT_EQ(keys, expected);
+    if (keys != expected) {
+        for (const auto& [kind, code, ctrl] : keys) {
+            ADD_FAILURE() << kind << ' ' << code << ' ' << ctrl;
+        }
+    }
     EXPECT_EQ(b->WBTextBox()->LocationURL(), here);
     EXPECT_EQ(b->WBTextBox()->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
 }

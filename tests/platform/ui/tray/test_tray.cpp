@@ -187,6 +187,13 @@ protected:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("DISPLAY"), display_);
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Under AddressSanitizer: the keyboard library of X11 copies
+        // unterminated atom names with strndup, which strict string checks
+        // misread as an overflow.
+        if (env_.contains(QStringLiteral("ASAN_OPTIONS"))) {
+            env_.insert(QStringLiteral("ASAN_OPTIONS"), env_.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                            QStringLiteral(":strict_string_checks=0"));
+        }
         if (withTrayer) {
             // No StatusNotifierItem host on any bus: Qt uses the XEmbed tray.
             env_.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));

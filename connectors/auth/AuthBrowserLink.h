@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace connectors {
+
+// What one link shows in the embedded authorization window.
+struct AuthBrowserRequest {
+    int module = 0; // 0 Facebook, 1 Google, 2 SkyDrive
+    QString successUrl;
+    QString failedUrl;
+    QString actionUrl;
+};
+
+// Opens the authorization window for one link, modally through the modal
+// guard, and gives its hand-back (the last page's title for Google, its
+// address otherwise) once the window this call opened has closed. No value
+// when the window handed nothing back, or when another link's window is up
+// (its hand-back is not this link's). A hand-back left from an earlier link
+// and a flag left set by a window that no longer exists are dropped before
+// the window opens; both flags are cleared however the window ends.
+[[nodiscard]] std::optional<QString> RunAuthBrowser(const AuthBrowserRequest& request);
+
+} // namespace connectors

@@ -1,1 +1,0 @@
-target_link_libraries(render_looks PRIVATE platform_ui)
