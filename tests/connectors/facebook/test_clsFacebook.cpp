@@ -143,3 +143,36 @@ TEST_F(FacebookTest, UserIdThatIsNotDigitsLinksNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Failures of the link: each ends with no link, nothing stored, no box and
+// no exit.
+TEST_F(FacebookTest, FailedLinksStoreNothing) {
+    struct Case {
+        const char* name;
+        const char* password;
+        const char* faultRoute;
+        const char* faultKind;
+    } cases[] = {
+        {"wrong password: the failure page", "wrong", nullptr, nullptr},
+        {"token check: connection closed", "right", "/me", "close"},
+        {"user query: not XML", "right", "/method/fql.query", "garbage"},
+    };
+    for (const Case& c : cases) {
+        if (c.faultRoute != nullptr) {
+            fake.fault(QString::fromLatin1(c.faultRoute), QString::fromLatin1(c.faultKind));
+        }
+        expectLogin(QString::fromLatin1(c.password));
+        clsFacebook fb;
+        EXPECT_EQ(fb.CreateFacebookAccount(), 0) << c.name;
+        expectScriptDone();
+        EXPECT_FALSE(settingsBytes().contains("1000234")) << c.name;
+        EXPECT_EQ(exits, 0) << c.name;
+        EXPECT_FALSE(ProgramState.blnAuthBrowserOpen) << c.name;
+        frmAuthBrowser::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
