@@ -83,7 +83,9 @@ frmAuthBrowser::frmAuthBrowser() : QDialog(nullptr) {
             return true;
         }
         if (key.keyCode == 27) {
-            if (!key.release) {
+            // One end per window, however many key events one press makes.
+            if (!key.release && !endRequested_) {
+                endRequested_ = true;
                 platform::ui::End(0);
             }
             return true;

@@ -104,6 +104,7 @@ private:
     QTimer closeTimer_;
     bool loaded_ = false;
     bool closed_ = false;
+    bool endRequested_ = false;
 };
 
 } // namespace connectors
