@@ -256,6 +256,18 @@ TEST_F(SkydriveTest, FailedLinks) {
     EXPECT_EQ(fake.problems(), QStringList{});
 }
 
+// A rights query whose connection drops shows the connection window once
+// (the request object's own), and the link is not made.
+TEST_F(SkydriveTest, ADroppedRightsQueryShowsTheConnectionWindowOnce) {
+    connectors::clsSkydrive skydrive;
+    script({User::Allow});
+    presenter->expectWindow({QStringLiteral("frmInternetConnection")}, ScriptedPresenter::close());
+    fake.fault(QStringLiteral("/v5.0/me/permissions"), QStringLiteral("close"));
+    EXPECT_EQ(skydrive.CreateAccount(), 0);
+    expectScriptDone();
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+}
+
 TEST_F(SkydriveTest, AStaleHandBackIsNeverExchanged) {
     connectors::clsSkydrive skydrive;
     ProgramState.strAuthResult = fake.base() + QStringLiteral("/oauth20_desktop.srf?code=stale");
