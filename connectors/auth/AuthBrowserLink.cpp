@@ -13,17 +13,16 @@ namespace {
 
 const QString WindowName = QStringLiteral("frmAuthBrowser");
 
-// The window's interface as the connectors use it: the module and the three
-// addresses, then a modal show that ends with the hand-back in
-// ProgramState.strAuthResult.
-class AuthWindow final : public QDialog {
-public:
-    AuthWindow() { setObjectName(WindowName); }
-    int Module = 0;
-    QString SuccessURL;
-    QString FailedURL;
-    QString ActionURL;
-};
+AuthWindowMaker& maker() {
+    static AuthWindowMaker instance;
+    return instance;
+}
+
+std::unique_ptr<QWidget> plainWindow(const AuthBrowserRequest&) {
+    auto window = std::make_unique<QDialog>();
+    window->setObjectName(WindowName);
+    return window;
+}
 
 [[nodiscard]] bool authWindowShowing() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -40,6 +39,10 @@ struct FlagsClearer {
 
 } // namespace
 
+AuthWindowMaker setAuthWindowMaker(AuthWindowMaker newMaker) {
+    return std::exchange(maker(), std::move(newMaker));
+}
+
 std::optional<QString> RunAuthBrowser(const AuthBrowserRequest& request) {
     if (authWindowShowing()) {
         return std::nullopt;
@@ -48,18 +51,17 @@ std::optional<QString> RunAuthBrowser(const AuthBrowserRequest& request) {
     ProgramState.strAuthResult.clear();
     {
         const FlagsClearer clearer;
-        AuthWindow window;
-        window.Module = request.module;
-        window.SuccessURL = request.successUrl;
-        window.FailedURL = request.failedUrl;
-        window.ActionURL = request.actionUrl;
-        // Also readable without the window's type (the tests' stand-in user).
-        window.setProperty("Module", request.module);
-        window.setProperty("SuccessURL", request.successUrl);
-        window.setProperty("FailedURL", request.failedUrl);
-        window.setProperty("ActionURL", request.actionUrl);
+        const std::unique_ptr<QWidget> window = maker() ? maker()(request) : plainWindow(request);
+        if (!window) {
+            return std::nullopt;
+        }
+        // Also readable without the window's type.
+        window->setProperty("Module", request.module);
+        window->setProperty("SuccessURL", request.successUrl);
+        window->setProperty("FailedURL", request.failedUrl);
+        window->setProperty("ActionURL", request.actionUrl);
         ProgramState.blnAuthBrowserOpen = true;
-        modMain::ShowModal(&window);
+        modMain::ShowModal(window.get());
     }
     QString result = std::exchange(ProgramState.strAuthResult, QString());
     if (result.isEmpty()) {

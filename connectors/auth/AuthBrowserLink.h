@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace connectors {
 
@@ -12,6 +16,16 @@ struct AuthBrowserRequest {
     QString failedUrl;
     QString actionUrl;
 };
+
+// Makes the window a link shows, with the request's module and addresses
+// set; the window leaves its hand-back in ProgramState.strAuthResult.
+using AuthWindowMaker = std::function<std::unique_ptr<QWidget>(const AuthBrowserRequest& request)>;
+
+// Installs the maker of the authorization window (the window's own library
+// sits above the connectors, so the program installs it at start); returns
+// the previous one. Without one, a plain dialog named "frmAuthBrowser" with
+// the request in its properties is shown.
+AuthWindowMaker setAuthWindowMaker(AuthWindowMaker maker);
 
 // Opens the authorization window for one link, modally through the modal
 // guard, and gives its hand-back (the last page's title for Google, its

@@ -578,8 +578,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 # ------------------------------------------------ services in modules of their own
 
 import fake_google  # noqa: E402
+import fake_skydrive  # noqa: E402
 
 fake_google.install(sys.modules[__name__])
+fake_skydrive.install(sys.modules[__name__])
 
 
 def main():

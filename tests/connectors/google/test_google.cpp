@@ -4,6 +4,7 @@
 // the folder list and creation, and every failure of the link.
 #include "../ConnectorsFixture.h"
 #include "connectors/SettingsDocument.h"
+#include "connectors/auth/AuthBrowserLink.h"
 #include "connectors/google/clsGoogle.h"
 #include "foundation/JSON.h"
 #include "foundation/modMain.h"
@@ -327,6 +328,28 @@ TEST_F(GoogleTest, AFailureInsideTheAuthorizationStepShowsTheBoxOnce) {
     expectScriptDone();
     EXPECT_FALSE(frmSck::IsLoaded());
     EXPECT_EQ(platform::ui::mousePointer(), platform::ui::MousePointer::Default);
+}
+
+// The installed maker makes the window; its request is the link's.
+TEST_F(GoogleTest, TheInstalledWindowMakerMakesTheWindow) {
+    std::vector<connectors::AuthBrowserRequest> made;
+    const connectors::AuthWindowMaker previous =
+        connectors::setAuthWindowMaker([&made](const connectors::AuthBrowserRequest& request) {
+            made.push_back(request);
+            auto window = std::make_unique<QDialog>();
+            window->setObjectName(QStringLiteral("frmAuthBrowser"));
+            return std::unique_ptr<QWidget>(std::move(window));
+        });
+    script({User::Allow});
+    connectors::clsGoogle google;
+    EXPECT_TRUE(google.CreateAccount());
+    expectScriptDone();
+    (void)connectors::setAuthWindowMaker(previous);
+    ASSERT_EQ(made.size(), 1U);
+    EXPECT_EQ(made.front().module, 1);
+    EXPECT_TRUE(
+        made.front().actionUrl.startsWith(fake.base() + QStringLiteral("/o/oauth2/auth?redirect_uri=")));
+    EXPECT_FALSE(made.front().failedUrl.isEmpty());
 }
 
 TEST_F(GoogleTest, CredentialsComeFromTheConfigurationWhateverElseIsInTheResources) {
