@@ -33,6 +33,11 @@ std::unique_ptr<QWidget> plainWindow(const AuthBrowserRequest&) {
     return false;
 }
 
+AuthBrowserRunner& runner() {
+    static AuthBrowserRunner instance;
+    return instance;
+}
+
 struct FlagsClearer {
     ~FlagsClearer() { ProgramState.blnAuthBrowserOpen = false; }
 };
@@ -43,9 +48,20 @@ AuthWindowMaker setAuthWindowMaker(AuthWindowMaker newMaker) {
     return std::exchange(maker(), std::move(newMaker));
 }
 
+AuthBrowserRunner setAuthBrowserRunner(AuthBrowserRunner newRunner) {
+    return std::exchange(runner(), std::move(newRunner));
+}
+
 std::optional<QString> RunAuthBrowser(const AuthBrowserRequest& request) {
     if (authWindowShowing()) {
         return std::nullopt;
+    }
+    if (runner()) {
+        std::optional<QString> result = runner()(request);
+        if (result && result->isEmpty()) {
+            return std::nullopt;
+        }
+        return result;
     }
     ProgramState.blnAuthBrowserOpen = false;
     ProgramState.strAuthResult.clear();

@@ -27,6 +27,12 @@ using AuthWindowMaker = std::function<std::unique_ptr<QWidget>(const AuthBrowser
 // the request in its properties is shown.
 AuthWindowMaker setAuthWindowMaker(AuthWindowMaker maker);
 
+// The program's own window can also run a whole link itself (its library
+// sits above the connectors): the runner opens it for the request and gives
+// its hand-back. Installed at start; returns the previous one.
+using AuthBrowserRunner = std::function<std::optional<QString>(const AuthBrowserRequest& request)>;
+AuthBrowserRunner setAuthBrowserRunner(AuthBrowserRunner runner);
+
 // Opens the authorization window for one link, modally through the modal
 // guard, and gives its hand-back (the last page's title for Google, its
 // address otherwise) once the window this call opened has closed. No value

@@ -1,5 +1,6 @@
 #include "connectors/auth_browser/frmAuthBrowser.h"
 
+#include "connectors/auth/AuthBrowserLink.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/windows/ModalGuard.h"
@@ -302,6 +303,13 @@ std::optional<QString> frmAuthBrowser::Authorize(int module, const QString& succ
         window->done(QDialog::Rejected);
     }
     return ProgramState.strAuthResult;
+}
+
+void InstallAuthBrowser() {
+    (void)setAuthBrowserRunner([](const AuthBrowserRequest& request) {
+        return frmAuthBrowser::Authorize(request.module, request.successUrl, request.failedUrl,
+                                         request.actionUrl, {});
+    });
 }
 
 } // namespace connectors

@@ -107,4 +107,8 @@ private:
     bool endRequested_ = false;
 };
 
+// Makes the links of the connectors (Google, SkyDrive) open this window;
+// the program calls it once at start.
+void InstallAuthBrowser();
+
 } // namespace connectors

@@ -1,3 +1,4 @@
+#include "connectors/auth/AuthBrowserLink.h"
 // The authorization window on the real web engine against the fake's pages:
 // the login submitted in the page, the token hand-back in the fragment, a
 // frame reaching the success page, the title hand-back, the addresses that
@@ -173,6 +174,23 @@ TEST_F(AuthBrowserTest, GoogleHandsBackTheDocumentTitleOnClose) {
         EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
         EXPECT_FALSE(frmAuthBrowser::IsLoaded());
     }
+}
+
+// Installed at start, the window runs the links that the connectors open
+// through their own entry, and its title comes back as theirs.
+TEST_F(AuthBrowserTest, InstalledWindowRunsTheConnectorsLinks) {
+    connectors::InstallAuthBrowser();
+    expectBrowser([&](frmAuthBrowser* w) {
+        EXPECT_EQ(w->Module, frmAuthBrowser::ModuleGoogle);
+        waitForPage(w, QStringLiteral("/auth/links"));
+        clickButton(w->lblClose());
+    });
+    const std::optional<QString> result = connectors::RunAuthBrowser(
+        {frmAuthBrowser::ModuleGoogle, success(), failure(), fake.base() + QStringLiteral("/auth/links")});
+    expectScriptDone();
+    (void)connectors::setAuthBrowserRunner({});
+    EXPECT_EQ(result, std::optional<QString>(QStringLiteral("Links")));
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
 }
 
 // The sign-up page and a target=_blank link open in the user's browser; the
