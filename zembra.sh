@@ -146,8 +146,25 @@ case "$cmd" in
     ensure_runtime_dir
     shift
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "No display found: starting Zembra on a virtual display (Xvfb)."
-      exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" "$root/build/bin/zembra" "$@"
+      # A virtual display with trayer as its notification area, so the tray
+      # icon has a home; trayer goes when Zembra ends.
+      echo "No display found: starting Zembra on a virtual display (Xvfb) with a tray (trayer)."
+      exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+        trayer --edge top --align right --widthtype pixel --width 160 --heighttype pixel --height 32 &
+        tray=$!
+        "$0" "$@"
+        rc=$?
+        kill "$tray" 2>/dev/null
+        exit "$rc"' "$root/build/bin/zembra" "$@"
+    fi
+    if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+      if [ -n "${DISPLAY:-}" ]; then
+        # Borderless windows placed by the program, stay-on-top and the
+        # XEmbed tray need X: run through the desktop's X server.
+        export QT_QPA_PLATFORM=xcb
+      else
+        echo "Wayland without X: window positions and stay-on-top are up to the compositor." >&2
+      fi
     fi
     if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
       exec dbus-run-session -- "$root/build/bin/zembra" "$@"

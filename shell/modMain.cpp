@@ -13,6 +13,7 @@
 #include "shell/clsTray.h"
 
 #include <QDir>
+#include <utility>
 
 namespace modMain {
 namespace {
@@ -30,6 +31,11 @@ std::optional<std::int32_t> wholeNumber(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     return ok ? std::optional<std::int32_t>(value) : std::nullopt;
+}
+
+TrayHostStart& trayHostStart() {
+    static TrayHostStart start;
+    return start;
 }
 
 // The four start-up settings. A document that does not load leaves the
@@ -90,7 +96,15 @@ bool Main(const QString& strCommandLine) {
     readStartupSettings();
 
     frmSck::ShowStartSplash(anotherCopyRuns);
+
+    if (trayHostStart()) {
+        trayHostStart()();
+    }
     return true;
+}
+
+void setTrayHostStart(TrayHostStart start) {
+    trayHostStart() = std::move(start);
 }
 
 QByteArray GetResizedFileContent(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace modMain {
 
@@ -9,6 +10,13 @@ namespace modMain {
 // copy, reads the start-up settings and brings up the program. Returns false
 // when the program ended during start-up (the message loop must not run).
 bool Main(const QString& strCommandLine);
+
+// The last steps of the start routine: loading the tray host (which shows the
+// main window) and enabling its connectivity timer. The program's executable
+// installs them; without them Main stops after the splash, which start-up
+// tests that want neither a tray nor a browser rely on.
+using TrayHostStart = std::function<void()>;
+void setTrayHostStart(TrayHostStart start);
 
 // A photo's content for the Zip and Skype destinations: the file's bytes,
 // scaled down to the upload size (ProgramState.lngUploadSize) when it is a

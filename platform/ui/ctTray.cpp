@@ -6,6 +6,7 @@
 #include <QStyleHints>
 #include <QWidget>
 #include <map>
+#include <utility>
 
 #if __has_include(<xcb/xcb.h>) && __has_include(<xcb/xinput.h>)
 #include <QGuiApplication>
@@ -142,8 +143,22 @@ ctTray::~ctTray() {
     unwatchTrayWindow();
 }
 
+namespace {
+ctTray::TrayAvailability& trayAvailability() {
+    static ctTray::TrayAvailability answer;
+    return answer;
+}
+} // namespace
+
 bool ctTray::TrayAvailable() {
+    if (trayAvailability()) {
+        return trayAvailability()();
+    }
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+ctTray::TrayAvailability ctTray::setTrayAvailability(TrayAvailability answer) {
+    return std::exchange(trayAvailability(), std::move(answer));
 }
 
 void ctTray::setIcon(const QIcon& icon) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QSystemTrayIcon>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The notification-area icon. SetIcon puts it into the desktop's tray,
@@ -39,6 +40,10 @@ public:
 
     // Whether the desktop has a notification area at all.
     [[nodiscard]] static bool TrayAvailable();
+    // A test seam: while set, TrayAvailable answers what it returns. Returns
+    // the one set before.
+    using TrayAvailability = std::function<bool()>;
+    static TrayAvailability setTrayAvailability(TrayAvailability answer);
 
     // The icon's own X window on an XEmbed tray, 0 otherwise (for tests
     // that click it from outside).

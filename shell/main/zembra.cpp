@@ -1,6 +1,7 @@
 // The main program: a Qt application whose start routine brings up the tray
 // program, then the event loop until one of the program's exits ends it.
 #include "shell/modMain.h"
+#include "shell/tray/frmLoad.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Korvanti"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    modMain::setTrayHostStart(&frmLoad::Start);
     if (!modMain::Main(QApplication::arguments().mid(1).join(QLatin1Char(' ')))) {
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "platform/shell/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramEnd.h"
+#include "platform/ui/ctTray.h"
 #include "shell/main_window/CrossLabel.h"
 #include "shell/main_window/frmUploadTo.h"
 
@@ -33,8 +34,13 @@ void frmUploadTo::btnClose_Click() {
     if (rightButton_) {
         return;
     }
-    // The program stays in the tray.
-    hide();
+    // The program stays in the tray; a desktop without one keeps the
+    // window on its task bar, as hiding would leave no way back.
+    if (platform::ui::ctTray::TrayAvailable()) {
+        hide();
+    } else {
+        showMinimized();
+    }
 }
 
 void frmUploadTo::cmdCancel_Click() {

@@ -5,6 +5,7 @@
 #include "platform/ui/ctCombo.h"
 #include "platform/ui/ctImage.h"
 #include "platform/ui/ctMeter.h"
+#include "platform/ui/ctTray.h"
 #include "shell/main_window/CrossLabel.h"
 #include "support/ScriptedPresenter.h"
 
@@ -302,6 +303,7 @@ TEST_F(MainWindowTest, TheCrossesTurnGreyUnderTheMouseAndBackOverTheBackground) 
 }
 
 TEST_F(MainWindowTest, TheCrossHidesOnALeftClickOnly) {
+    const auto before = platform::ui::ctTray::setTrayAvailability([] { return true; });
     frmUploadTo& window = frmUploadTo::Load();
     window.show();
     press(window.btnClose(), Qt::RightButton);
@@ -313,6 +315,17 @@ TEST_F(MainWindowTest, TheCrossHidesOnALeftClickOnly) {
     // Hidden, not unloaded: the program stays in the tray.
     EXPECT_TRUE(frmUploadTo::IsLoaded());
     EXPECT_TRUE(ends.isEmpty());
+    platform::ui::ctTray::setTrayAvailability(before);
+}
+
+TEST_F(MainWindowTest, WithoutANotificationAreaTheCrossMinimises) {
+    const auto before = platform::ui::ctTray::setTrayAvailability([] { return false; });
+    frmUploadTo& window = frmUploadTo::Load();
+    window.show();
+    press(window.btnClose(), Qt::LeftButton);
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible()) << "left on the task bar, since no tray icon leads back";
+    platform::ui::ctTray::setTrayAvailability(before);
 }
 
 TEST_F(MainWindowTest, ExitAsksAndEndsOnlyOnYes) {
