@@ -1,5 +1,6 @@
 // The main program: a Qt application whose start routine brings up the tray
 // program, then the event loop until one of the program's exits ends it.
+#include "connectors/auth_browser/frmAuthBrowser.h"
 #include "shell/modMain.h"
 #include "shell/tray/frmLoad.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     modMain::setTrayHostStart(&frmLoad::Start);
+    // The services' sign-in pages open in the program's authorization window.
+    connectors::InstallAuthBrowser();
     if (!modMain::Main(QApplication::arguments().mid(1).join(QLatin1Char(' ')))) {
         return 0;
     }
