@@ -33,7 +33,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     label->setObjectName(name);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAttribute(Qt::WA_TranslucentBackground);
+    // A label draws only its text: the window's background shows through.
     return label;
 }
 
