@@ -175,6 +175,8 @@ void frmUploadTo::createControls() {
     place(cmdCancel_, layout::Exit);
     connect(cmdCancel_, &qvButton::Click, this, &frmUploadTo::cmdCancel_Click);
     connect(btnPrinter_, &qvButton::Click, this, &frmUploadTo::btnPrinter_Click);
+    connect(btnZip_, &qvButton::Click, this, &frmUploadTo::btnZip_Click);
+    connect(btnSkype_, &qvButton::Click, this, &frmUploadTo::btnSkype_Click);
 
     btnClose_ = new CrossLabel(QStringLiteral("Hide"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));

@@ -79,6 +79,10 @@ public:
 
     // The print button: the print chooser over the whole photo set.
     void btnPrinter_Click();
+    // The Zip and Skype buttons: the photo set packed into a dated archive
+    // on the desktop, its folder then opened or the archive handed to Skype.
+    void btnZip_Click();
+    void btnSkype_Click();
 
     // Upload objects handed a job, one list per service, each starting with
     // an empty element 0; released when the window unloads.
@@ -140,6 +144,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Writes the photo set into the archive (disk files or scaled memory
+    // files), moving the meter; gives the writer's result and the name written.
+    std::int32_t WriteArchive(const QString& archive, bool diskFiles, QString& written);
     // Construction of the controls (frmUploadTo.cpp, frmUploadToProgress.cpp).
     void createControls();
     void createProgressPanel();
