@@ -4,6 +4,7 @@
 #include "foundation/image/cGDIpImage.h"
 #include "foundation/modMD5.h"
 #include "foundation/modMain.h"
+#include "platform/core/RegularFile.h"
 #include "platform/msxml/DOMDocument.h"
 #include "platform/ui/MessageBox.h"
 
@@ -50,8 +51,10 @@ QByteArray fingerprintSample(const QString& path) {
     if (!info.exists()) {
         throw platform::RuntimeError(platform::errors::FileNotFound, QStringLiteral("File not found"));
     }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    // A FIFO or a device is never opened for the fingerprint: it could block for
+    // ever or never end.
+    QFile file;
+    if (info.isDir() || !platform::OpenRegularFile(file, path)) {
         throw platform::RuntimeError(platform::errors::PathFileAccess,
                                      QStringLiteral("Path/File access error"));
     }

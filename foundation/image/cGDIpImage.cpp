@@ -3,6 +3,7 @@
 #include "foundation/image/cGDIpImage.h"
 
 #include "foundation/image/cGDIpMultiImage.h"
+#include "platform/core/RegularFile.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 #include <QFile>
@@ -120,8 +121,10 @@ bool cGDIpImage::LoadPicture_FileName(const QString& strFileName, const std::sha
     if (!objToken || objToken->Token() == 0) {
         return false;
     }
-    QFile file(strFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a FIFO or a device under a photo's name
+    // would otherwise hold the program inside the open or the read.
+    QFile file;
+    if (!platform::OpenRegularFile(file, strFileName)) {
         return false;
     }
     const qint64 size = file.size();

@@ -17,6 +17,7 @@
 #include <QWebChannel>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
@@ -162,7 +163,7 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 }
 
 QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
-    return nullptr; // no new windows
+    return nullptr; // no new windows; newWindowRequested tells the program
 }
 
 void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
@@ -218,6 +219,8 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         page_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     }
+    // The bridge lives in the program's script world, out of the pages'
+    // reach; the authorization pages need it for the completion of frames.
     if (content != Content::RemotePage) {
         channel_ = new QWebChannel(page_);
         bridge_ = new WebBridge(this, channel_);
@@ -231,6 +234,12 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         script.setSourceCode(bridgeScript());
         page_->scripts().insert(script);
     }
+    connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        const QUrl url = request.requestedUrl();
+        const bool user = request.isUserInitiated();
+        QMetaObject::invokeMethod(
+            this, [this, url, user] { Q_EMIT NewWindowRequested(url, user); }, Qt::QueuedConnection);
+    });
     view_->setPage(page_);
     view_->installEventFilter(this);
     watchFocusProxy();

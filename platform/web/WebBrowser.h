@@ -68,7 +68,7 @@ public:
         RemotePage,
         // The authorization pages of the services: their own profile, any
         // content, navigation decided by the before-navigate check, the
-        // bridge (out of the pages' reach) for element and frame events.
+        // bridge for frame completion and element events.
         Authorization,
     };
 
@@ -144,6 +144,10 @@ public:
 Q_SIGNALS:
     // A document finished loading (re-posted): the page itself, or a frame.
     void DocumentComplete(const QString& url, bool topLevel);
+    // The page asked for a new window (a target=_blank link, window.open),
+    // which never opens inside the program (re-posted). userInitiated is
+    // true for a click of the user.
+    void NewWindowRequested(const QUrl& url, bool userInitiated);
     // The renderer of the page ended unexpectedly (re-posted).
     void RendererGone();
 

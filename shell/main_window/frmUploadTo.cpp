@@ -184,6 +184,7 @@ void frmUploadTo::createControls() {
     connect(btnClose_, &CrossLabel::Click, this, &frmUploadTo::btnClose_Click);
 
     lblLimitation_->installEventFilter(this);
+    setUpIntake();
 
     createAdvertisementPanel();
     place(wbAds_, layout::Ads);

@@ -6,10 +6,12 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CrossLabel;
 class QLabel;
+class QMimeData;
 class QUrl;
 class ctlUMultilineTxtBox;
 class qvButton;
@@ -62,6 +64,18 @@ public:
     // Writes the description box's text into every photo of the set (its
     // "Remarks"), read anew for each photo.
     void ApplyDescriptionToAll();
+
+    // The photo intake (frmUploadToIntake.cpp). The dropped items of a
+    // text/uri-list: local files and folders as paths, every other line as
+    // its text; no value when the data holds no file list.
+    [[nodiscard]] static std::optional<QStringList> DroppedItems(const QMimeData& data);
+    // Adds a drop's items to the photo set with the progress window.
+    void AddDroppedFiles(const std::optional<QStringList>& items);
+    // The drop zone's look for a drag state: 0 enter, 1 leave, 2 over.
+    void ShowDropZoneState(int state);
+    void btnAddImages_Click();
+    void cmdClear_Click();
+    void lblClearDesc_Click();
 
     // The print button: the print chooser over the whole photo set.
     void btnPrinter_Click();
@@ -160,6 +174,14 @@ private:
     [[nodiscard]] static bool odocAds_KeyDown(int keyCode, bool ctrl);
 
     void restCrossColours();
+
+    // The photo intake (frmUploadToIntake.cpp).
+    void setUpIntake();
+    bool picDropZone_Event(QEvent* event);
+    void showIdleDropZone();
+    void showTotalSize();
+    void offerFile(const QString& path);
+    [[nodiscard]] static bool isRemoteItem(const QString& item);
 
     QLabel* picDropZone_ = nullptr;
     QLabel* lblFileCount_ = nullptr;

@@ -52,6 +52,8 @@ from oauthlib.oauth1.rfc5849 import signature as oauth_signature
 
 ROUTES = []
 FLICKR_METHODS = {}
+# Control requests that service modules register: name -> fn(server, params).
+CONTROLS = {}
 
 
 def route(service, method, path):
@@ -69,10 +71,11 @@ def flickr_method(name):
 
 
 class Reply:
-    def __init__(self, status=200, body=b"", ctype="text/plain"):
+    def __init__(self, status=200, body=b"", ctype="text/plain", headers=()):
         self.status = status
         self.body = body if isinstance(body, bytes) else body.encode()
         self.ctype = ctype
+        self.headers = list(headers)
 
 
 def json_reply(status, obj):
@@ -411,6 +414,13 @@ def flickr_auth_page(req, srv):
     return Reply(200, "<html><body>You have successfully authorized the application.</body></html>", "text/html")
 
 
+# The pages of the embedded authorization browser and the Facebook endpoints
+# live in their own module; importing it registers their routes.
+import fake_auth_services  # noqa: E402
+
+fake_auth_services.install(sys.modules[__name__])
+
+
 # ------------------------------------------------------------------ server
 
 FAULT_REPLIES = {
@@ -470,6 +480,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_PUT(self):
         self.handle_any()
 
+    def do_DELETE(self):
+        self.handle_any()
+
     def handle_any(self):
         srv = self.server
         length = int(self.headers.get("Content-Length", "0") or "0")
@@ -490,6 +503,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.close_connection = True
         self.send_header("Content-Type", reply.ctype)
+        for name, value in reply.headers:
+            self.send_header(name, value)
         self.send_header("Content-Length", str(len(reply.body)))
         self.end_headers()
         self.wfile.write(reply.body)
@@ -498,7 +513,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         srv = self.server
         req = Request(self, body)
         found = None
-        for service, method, path, fn in ROUTES:
+        # A path may be registered once per method: the request's method first.
+        for service, method, path, fn in sorted(ROUTES, key=lambda r: r[1] != req.method):
             if req.route_path == path or (path.endswith("/") and req.route_path.startswith(path)):
                 found = (service, method, path, fn)
                 break
@@ -552,9 +568,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             for name, value in params.items():
                 setattr(srv.cfg, name, value == "1")
             return json_reply(200, {"ok": True})
+        if what in CONTROLS:
+            return CONTROLS[what](srv, params)
         if what == "state":
             return json_reply(200, {"dropbox": srv.dropbox.state(), "flickr": srv.flickr.state()})
         return json_reply(404, {"error": "unknown control"})
+
+
+# ------------------------------------------------ services in modules of their own
+
+import fake_google  # noqa: E402
+import fake_skydrive  # noqa: E402
+
+fake_google.install(sys.modules[__name__])
+fake_skydrive.install(sys.modules[__name__])
 
 
 def main():

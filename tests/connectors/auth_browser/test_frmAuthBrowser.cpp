@@ -1,0 +1,275 @@
+#include "connectors/auth/AuthBrowserLink.h"
+// The authorization window on the real web engine against the fake's pages:
+// the login submitted in the page, the token hand-back in the fragment, a
+// frame reaching the success page, the title hand-back, the addresses that
+// go to the user's browser, the keys, and the flags however the window ends.
+#include "connectors/ConnectorsFixture.h"
+#include "connectors/auth_browser/frmAuthBrowser.h"
+#include "foundation/modMain.h"
+#include "platform/ui/TopMost.h"
+#include "platform/web/WebBrowser.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEngineView>
+
+using connectors::frmAuthBrowser;
+
+namespace {
+
+class AuthBrowserTest : public ConnectorsTest {
+protected:
+    void SetUp() override {
+        ConnectorsTest::SetUp();
+        const QString ini =
+            QStringLiteral("[Facebook]\nWwwBase=%1\n[Dropbox]\nWwwBase=%1\n").arg(fake.base());
+        tmp.writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"), ini.toUtf8());
+    }
+
+    void TearDown() override {
+        frmAuthBrowser::Unload();
+        ConnectorsTest::TearDown();
+    }
+
+    QString success() const { return fake.base() + QStringLiteral("/connect/login_success.html"); }
+    QString failure() const { return fake.base() + QStringLiteral("/login_failure.html"); }
+
+    // Expects the authorization window once, worked by the answer.
+    void expectBrowser(std::function<void(frmAuthBrowser*)> answer) {
+        presenter.reset(); // the one presenter at a time
+        presenter = std::make_unique<ScriptedPresenter>(30000);
+        presenter->expectWindow({QStringLiteral("frmAuthBrowser")}, [this, answer](QWidget* w) {
+            auto* window = qobject_cast<frmAuthBrowser*>(w);
+            ASSERT_NE(window, nullptr);
+            flagsWhileShown = {ProgramState.blnModalOpen, ProgramState.blnAuthBrowserOpen};
+            answer(window);
+        });
+    }
+
+    static void waitForPage(frmAuthBrowser* w, const QString& pathPart) {
+        for (int i = 0; i < 20 && !w->AuthBrowser()->LocationURL().contains(pathPart); ++i) {
+            QSignalSpy spy(w->AuthBrowser(), &platform::web::WebBrowser::DocumentComplete);
+            spy.wait(1000);
+        }
+        EXPECT_TRUE(w->AuthBrowser()->waitForComplete());
+    }
+
+    std::pair<bool, bool> flagsWhileShown{false, false};
+};
+
+TEST(AuthBrowserPrefixes, PrefixTestTakesTheLeadingCharactersCaseBlind) {
+    struct Case {
+        const char* address;
+        const char* prefix;
+        bool matches;
+    } cases[] = {
+        {"HTTPS://Example.com/Success?x", "https://example.com/success", true},
+        {"https://example.com/succ", "https://example.com/success", false}, // shorter than the prefix
+        {"https://example.com/other", "https://example.com/success", false},
+        {"anything", "", true}, // an empty prefix matches every page
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            frmAuthBrowser::PrefixMatches(QString::fromLatin1(c.address), QString::fromLatin1(c.prefix)),
+            c.matches)
+            << c.address << " / " << c.prefix;
+    }
+}
+
+TEST_F(AuthBrowserTest, ClosingPrefixesAddTheSecureFormsAndTheDropboxHome) {
+    frmAuthBrowser& w = frmAuthBrowser::Get();
+    w.SuccessURL = QStringLiteral("http://a.test/ok");
+    w.FailedURL = QStringLiteral("https://a.test/no");
+    const QString dropbox =
+        QStringLiteral("https://") + QUrl(fake.base()).authority() + QStringLiteral("/home");
+    EXPECT_EQ(
+        w.ClosingPrefixes(),
+        (QStringList{QStringLiteral("http://a.test/ok"), QStringLiteral("https://a.test/no"),
+                     QStringLiteral("https://a.test/ok"), QStringLiteral("httpss://a.test/no"), dropbox}));
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen) << "setting the inputs does not load the window";
+}
+
+// The user logs in on the page; the service redirects to the success page
+// with the token in the fragment; the window closes itself after its pause,
+// hands back the encoded address and shows the busy window (Facebook).
+TEST_F(AuthBrowserTest, LoginRedirectHandsBackTheEncodedSuccessAddress) {
+    bool submitted = false;
+    expectBrowser([&](frmAuthBrowser* w) {
+        EXPECT_EQ(
+            w->Label1()->text(),
+            QStringLiteral("Zembra is establishing a connection with Facebook. Depending on your Internet "
+                           "connection, this may take a while. Please do be patient."));
+        EXPECT_EQ(w->Label10()->text(),
+                  QStringLiteral("This program does not store your Facebook credentials."));
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_TRUE(platform::ui::IsWindowTopMost(w));
+        waitForPage(w, QStringLiteral("/auth/login"));
+        const auto r = w->AuthBrowser()->evaluate(
+            QStringLiteral("document.getElementById('email').value = 'me@example.org';"
+                           "document.getElementById('pass').value = 'right';"
+                           "document.getElementById('login').submit(); return true;"));
+        submitted = r.ok();
+    });
+    const std::optional<QString> result =
+        frmAuthBrowser::Authorize(frmAuthBrowser::ModuleFacebook, success(), failure(), QString(),
+                                  fake.base() + QStringLiteral("/auth/login"));
+    expectScriptDone();
+    ASSERT_TRUE(submitted);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, ProgramState.strAuthResult);
+    EXPECT_TRUE(result->startsWith(success() + QStringLiteral("#access_token=")));
+    // Decoded once, the fragment gives the token the fake issued.
+    const QString decoded = modMain::URLDecode(*result);
+    const QString token =
+        decoded.mid(decoded.indexOf(QStringLiteral("=")) + 1).section(QLatin1Char('&'), 0, 0);
+    EXPECT_TRUE(token.contains(QStringLiteral("=!*$")) && token.contains(QLatin1Char('+')) &&
+                token.contains(QLatin1Char('/')))
+        << "token as handed back";
+    EXPECT_EQ(flagsWhileShown, std::make_pair(true, true));
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+    EXPECT_FALSE(ProgramState.blnModalOpen);
+    EXPECT_TRUE(frmSck::IsLoaded() && frmSck::Get().isVisible());
+    EXPECT_EQ(frmSck::Get().Mode(), QStringLiteral("Busy"));
+    EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(endCodes.empty());
+}
+
+// A frame that moves to the success page closes the window as a top page
+// does; SkyDrive hands back the top page's address and shows no busy window.
+TEST_F(AuthBrowserTest, FrameReachingTheSuccessPageClosesTheWindow) {
+    expectBrowser([&](frmAuthBrowser* w) {
+        EXPECT_EQ(w->Label10()->text(),
+                  QStringLiteral("This program does not store your Skydrive credentials."));
+    });
+    const std::optional<QString> result =
+        frmAuthBrowser::Authorize(frmAuthBrowser::ModuleSkyDrive, success(), failure(), QString(),
+                                  fake.base() + QStringLiteral("/auth/framed"));
+    expectScriptDone();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, fake.base() + QStringLiteral("/auth/framed"));
+    EXPECT_FALSE(frmSck::IsLoaded() && frmSck::Get().isVisible());
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+}
+
+// Google's hand-back is the document's own title: none for a page without
+// one (not its address), the title otherwise; the close label ends the
+// window as the automatic close does.
+TEST_F(AuthBrowserTest, GoogleHandsBackTheDocumentTitleOnClose) {
+    const std::pair<const char*, QString> cases[] = {{"/auth/untitled", QString()},
+                                                     {"/auth/links", QStringLiteral("Links")}};
+    for (const auto& [path, title] : cases) {
+        expectBrowser([&, path = path](frmAuthBrowser* w) {
+            EXPECT_EQ(w->Label1()->text().section(QLatin1Char('.'), 0, 0),
+                      QStringLiteral("Zembra is establishing a connection with Google"));
+            waitForPage(w, QString::fromLatin1(path));
+            clickButton(w->lblClose());
+        });
+        const std::optional<QString> result =
+            frmAuthBrowser::Authorize(frmAuthBrowser::ModuleGoogle, success(), failure(),
+                                      fake.base() + QString::fromLatin1(path), QString());
+        expectScriptDone();
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, title) << path;
+        EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+        EXPECT_FALSE(frmAuthBrowser::IsLoaded());
+    }
+}
+
+// Installed at start, the window runs the links that the connectors open
+// through their own entry, and its title comes back as theirs.
+TEST_F(AuthBrowserTest, InstalledWindowRunsTheConnectorsLinks) {
+    connectors::InstallAuthBrowser();
+    expectBrowser([&](frmAuthBrowser* w) {
+        EXPECT_EQ(w->Module, frmAuthBrowser::ModuleGoogle);
+        waitForPage(w, QStringLiteral("/auth/links"));
+        clickButton(w->lblClose());
+    });
+    const std::optional<QString> result = connectors::RunAuthBrowser(
+        {frmAuthBrowser::ModuleGoogle, success(), failure(), fake.base() + QStringLiteral("/auth/links")});
+    expectScriptDone();
+    (void)connectors::setAuthBrowserRunner({});
+    EXPECT_EQ(result, std::optional<QString>(QStringLiteral("Links")));
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+}
+
+// The sign-up page and a target=_blank link open in the user's browser; the
+// window's page stays; keys the browser would act on are kept from it, and
+// Esc in the page ends the program.
+TEST_F(AuthBrowserTest, LinksGoToTheUsersBrowserAndKeysAreKept) {
+    QString before;
+    QString after;
+    expectBrowser([&](frmAuthBrowser* w) {
+        waitForPage(w, QStringLiteral("/auth/links"));
+        before = w->AuthBrowser()->LocationURL();
+        w->AuthBrowser()->giveKeyboardFocus();
+        for (const char* id : {"signup", "blank"}) {
+            const auto rect = w->AuthBrowser()->evaluate(
+                QStringLiteral("var r = document.getElementById('%1').getBoundingClientRect();"
+                               "return [r.left + r.width / 2, r.top + r.height / 2];")
+                    .arg(QString::fromLatin1(id)));
+            ASSERT_TRUE(rect.ok());
+            const QVariantList xy = rect.value.toList();
+            QWidget* target = w->AuthBrowser()->view()->focusProxy();
+            ASSERT_NE(target, nullptr);
+            const QPoint at(xy.value(0).toInt(), xy.value(1).toInt());
+            // The address reaches the user's browser from the event loop.
+            QEventLoop untilOpened;
+            QTimer limit;
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, &untilOpened, &QEventLoop::quit);
+            platform::shell::setShellRecorder(
+                [&](const QString&, const QString& address, const QStringList&) {
+                    opened.push_back(address);
+                    untilOpened.quit();
+                    return 42;
+                });
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+            limit.start(10000);
+            untilOpened.exec();
+        }
+        QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_F5);
+        QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Escape); // outside the page: nothing
+        EXPECT_TRUE(endCodes.empty());
+        QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_Escape);
+        after = w->AuthBrowser()->LocationURL();
+        w->done(QDialog::Rejected);
+    });
+    const std::optional<QString> result =
+        frmAuthBrowser::Authorize(frmAuthBrowser::ModuleFacebook, success(), failure(), QString(),
+                                  fake.base() + QStringLiteral("/auth/links"));
+    expectScriptDone();
+    EXPECT_EQ(opened, (std::vector<QString>{fake.base() + QStringLiteral("/r.php?api_key=123&x=1"),
+                                            fake.base() + QStringLiteral("/auth/elsewhere?a=1")}));
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, before);
+    EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+}
+
+// A window that is still open is not this link's: its hand-back is never
+// read. A stale flag without a window is cleared, and a stale hand-back of an
+// earlier link never comes back.
+TEST_F(AuthBrowserTest, OnlyTheLinksOwnWindowHandsBack) {
+    ProgramState.blnAuthBrowserOpen = true;
+    ProgramState.strAuthResult = QStringLiteral("stale#access_token=old");
+    (void)frmAuthBrowser::Get().AuthBrowser(); // loaded and marked open
+    EXPECT_FALSE(frmAuthBrowser::Authorize(0, success(), failure(), QString(), QString()).has_value());
+    frmAuthBrowser::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen) << "cleared when the window went";
+
+    ProgramState.blnAuthBrowserOpen = true; // stuck, no window
+    expectBrowser([](frmAuthBrowser* w) { w->close(); });
+    const std::optional<QString> result =
+        frmAuthBrowser::Authorize(0, success(), failure(), QString(), QString());
+    expectScriptDone();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->contains(QStringLiteral("old")));
+    EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+}
+
+} // namespace
