@@ -9,7 +9,7 @@
 
 namespace {
 constexpr int FormWidth = 5400;
-constexpr int FormHeight = 3720;
+constexpr int FormHeight = 4260;
 constexpr int TitleHeight = 420;
 constexpr int Margin = 300;
 } // namespace
@@ -34,13 +34,13 @@ frmNote::frmNote()
                   "completion of the activity with this choice depends on the number of Photos, your "
                   "internet connection, the traffic on the service, as well as non-specific issues."));
     message->setObjectName(QStringLiteral("lblMessage"));
-    platform::ui::MoveTwips(message, Margin, TitleHeight + 150, FormWidth - 2 * Margin, 1080);
+    platform::ui::MoveTwips(message, Margin, TitleHeight + 150, FormWidth - 2 * Margin, 1380);
     auto* second = platform::ui::MakeMessageLabel(
         this,
         QStringLiteral("If this choice is very important to you, and you want to be absolutely sure of the "
                        "success, you may want to upload your Photos using the service itself. "));
     second->setObjectName(QStringLiteral("lblMessage2"));
-    platform::ui::MoveTwips(second, Margin, TitleHeight + 1290, FormWidth - 2 * Margin, 780);
+    platform::ui::MoveTwips(second, Margin, TitleHeight + 1650, FormWidth - 2 * Margin, 900);
     chkDoNotShowMeAgain_->setObjectName(QStringLiteral("chkDoNotShowMeAgain"));
     platform::ui::MoveTwips(chkDoNotShowMeAgain_, Margin, FormHeight - 345 - 200, 3000, 300);
     cmdNo_->setObjectName(QStringLiteral("cmdNo"));
