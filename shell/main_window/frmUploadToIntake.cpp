@@ -58,8 +58,18 @@ public:
         : QObject(parent), handler_(std::move(handler)) {}
 
 protected:
+    // Only drag events reach the window: others also come while the window
+    // is being destroyed, when it must not be called any more.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return handler_(event) || QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return handler_(event);
+        default:
+            return QObject::eventFilter(watched, event);
+        }
     }
 
 private:

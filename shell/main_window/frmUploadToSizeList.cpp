@@ -3,8 +3,10 @@
 // (a stored size that is not in the list stays in force until the user
 // chooses).
 #include "foundation/ProgramState.h"
+#include "platform/ui/ModalShow.h"
 #include "platform/ui/ctCombo.h"
 #include "shell/main_window/frmUploadTo.h"
+#include "shell/walk/frmNote.h"
 
 void frmUploadTo::fillUploadSizes() {
     cboUploadSize_->Clear();
@@ -38,6 +40,6 @@ void frmUploadTo::cboUploadSize_Change(int index) {
     ProgramState.lngUploadSize = cboUploadSize_->ItemData(cboUploadSize_->ListIndex());
 }
 
-// The important note belongs to the photo intake; until it is there the
-// choice goes through without it.
-void frmUploadTo::showImportantNote() {}
+void frmUploadTo::showImportantNote() {
+    (void)platform::ui::ShowModal(&frmNote::Get());
+}

@@ -226,7 +226,12 @@ TEST_F(MainWindowTest, TheUsersChoiceSetsTheUploadSize) {
     QTest::keyClick(sizes, Qt::Key_Up);
     EXPECT_EQ(sizes->ListIndex(), 2);
     EXPECT_EQ(ProgramState.lngUploadSize, 1024);
-    QTest::keyClick(sizes, Qt::Key_Home);
+    {
+        // The slowest size shows the important note first.
+        ScriptedPresenter script;
+        script.expectWindow({QStringLiteral("frmNote")}, ScriptedPresenter::close());
+        QTest::keyClick(sizes, Qt::Key_Home);
+    }
     EXPECT_EQ(sizes->ListIndex(), 0);
     EXPECT_EQ(ProgramState.lngUploadSize, 0);
     // A choice made by code is no choice of the user's.

@@ -3,9 +3,12 @@
 #include "foundation/image/cGDIpToken.h"
 #include "foundation/modMessages.h"
 #include "foundation/windows/frmMsgBox.h"
+#include "platform/ui/ctCheck.h"
+#include "platform/ui/ctCombo.h"
 #include "platform/ui/ctImage.h"
 #include "shell/clsTray.h"
 #include "shell/walk/frmFilesCount.h"
+#include "shell/walk/frmNote.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QBuffer>
@@ -262,6 +265,46 @@ TEST_F(PhotoIntake, BrowseShowsCameraNamesAndRefusesMoreThan100) {
     EXPECT_EQ(window.lblFileCount()->text(), QStringLiteral("3"));
     EXPECT_TRUE(window.isEnabled());
     EXPECT_FALSE(ProgramState.blnModalOpen);
+}
+
+TEST_F(PhotoIntake, TheImportantNoteRemembersItsBoxForTheRun) {
+    frmUploadTo& window = frmUploadTo::Load();
+    window.show();
+    platform::ui::ctCombo* sizes = window.cboUploadSize();
+    sizes->setFocus();
+    const struct {
+        bool tick;
+        bool viaCross;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        ProgramState.blnDontShowNote = !c.tick;
+        sizes->setListIndex(2);
+        ScriptedPresenter script;
+        script.expectWindow({QStringLiteral("frmNote"), {}, QStringLiteral("Important Note")},
+                            [c](QWidget* w) {
+                                auto* note = static_cast<frmNote*>(w);
+                                EXPECT_EQ(note->chkDoNotShowMeAgain()->Caption(),
+                                          QStringLiteral("Don't show this message again"));
+                                note->chkDoNotShowMeAgain()->setValue(c.tick);
+                                if (c.viaCross) {
+                                    QTest::mouseClick(note->btnClose(), Qt::LeftButton);
+                                } else {
+                                    clickButton(note->cmdNo());
+                                }
+                            });
+        ProgramState.blnDontShowNote = false;
+        QTest::keyClick(sizes, Qt::Key_Home);
+        script.finish();
+        EXPECT_EQ(ProgramState.blnDontShowNote, c.tick);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Once ticked, the note stays away.
+    ProgramState.blnDontShowNote = true;
+    sizes->setListIndex(2);
+    ScriptedPresenter none;
+    QTest::keyClick(sizes, Qt::Key_Home);
+    none.finish();
+    EXPECT_EQ(sizes->ListIndex(), 0);
 }
 
 } // namespace
