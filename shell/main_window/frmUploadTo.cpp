@@ -175,6 +175,7 @@ void frmUploadTo::createControls() {
     place(cmdCancel_, layout::Exit);
     connect(cmdCancel_, &qvButton::Click, this, &frmUploadTo::cmdCancel_Click);
     connect(btnPrinter_, &qvButton::Click, this, &frmUploadTo::btnPrinter_Click);
+    connect(btnSettings_, &qvButton::Click, this, &frmUploadTo::btnSettings_Click);
 
     btnClose_ = new CrossLabel(QStringLiteral("Hide"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));

@@ -65,6 +65,9 @@ public:
 
     // The print button: the print chooser over the whole photo set.
     void btnPrinter_Click();
+    // Opens the settings window modally (unless another modal window is
+    // open), then re-selects the size list from the stored size.
+    void btnSettings_Click();
 
     // Upload objects handed a job, one list per service, each starting with
     // an empty element 0; released when the window unloads.
