@@ -192,8 +192,8 @@ frmSettings::frmSettings()
                  QStringLiteral("Zembra uses various APIs provided by the relevant services. This program is "
                                 "not endorsed by or affiliated by any of them. Each service is the owner of "
                                 "its respective Trade Marks, and/or other rights.")),
-        150, 1440, PageWidth - 300, 720);
-    MoveTwips(makeText(fraAbout_, QStringLiteral("lblWebsite"), QStringLiteral("Website: ")), 150, 2220, 900,
+        150, 1530, PageWidth - 300, 900);
+    MoveTwips(makeText(fraAbout_, QStringLiteral("lblWebsite"), QStringLiteral("Website: ")), 150, 2490, 900,
               300);
     const QString site = ServicesConfig::value(QStringLiteral("Maker"), QStringLiteral("WebSite"));
     label4_ = makeText(fraAbout_, QStringLiteral("Label4"), site);
@@ -203,16 +203,16 @@ frmSettings::frmSettings()
     label4_->setStyleSheet(QStringLiteral("color: #0000FF"));
     label4_->setCursor(Qt::PointingHandCursor);
     label4_->setTextFormat(Qt::PlainText);
-    MoveTwips(label4_, 1000, 2220, PageWidth - 1150, 300);
+    MoveTwips(label4_, 1000, 2490, PageWidth - 1150, 300);
     label4_->installEventFilter(this);
     lblVersion_ = makeText(fraAbout_, QStringLiteral("lblVersion"), QStringLiteral("Version: "));
-    MoveTwips(lblVersion_, 150, 2550, 3000, 300);
+    MoveTwips(lblVersion_, 150, 2820, 3000, 300);
     MoveTwips(
         makeText(fraAbout_, QStringLiteral("lblLegal"),
                  QStringLiteral("This program is provided as it is, without warranty of any kind. The names "
                                 "of the services belong to their owners."),
                  8),
-        150, 2940, PageWidth - 300, 600);
+        150, 3150, PageWidth - 300, 570);
 
     btnAction_ = makeButton(this, QStringLiteral("btnAction"), QStringLiteral("OK"));
     cmdCancel_ = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
