@@ -177,6 +177,7 @@ void frmUploadTo::createControls() {
     connect(btnPrinter_, &qvButton::Click, this, &frmUploadTo::btnPrinter_Click);
     connect(btnZip_, &qvButton::Click, this, &frmUploadTo::btnZip_Click);
     connect(btnSkype_, &qvButton::Click, this, &frmUploadTo::btnSkype_Click);
+    connect(btnSettings_, &qvButton::Click, this, &frmUploadTo::btnSettings_Click);
 
     btnClose_ = new CrossLabel(QStringLiteral("Hide"), this);
     btnClose_->setObjectName(QStringLiteral("btnClose"));

@@ -83,6 +83,9 @@ public:
     // on the desktop, its folder then opened or the archive handed to Skype.
     void btnZip_Click();
     void btnSkype_Click();
+    // Opens the settings window modally (unless another modal window is
+    // open), then re-selects the size list from the stored size.
+    void btnSettings_Click();
 
     // Upload objects handed a job, one list per service, each starting with
     // an empty element 0; released when the window unloads.
