@@ -59,15 +59,20 @@ endfunction()
 # on Qt's offscreen platform with a QApplication made by the shared main.
 # WEB marks a test that shows pages: the web engine's allocator pairs
 # new and delete of different sizes, which AddressSanitizer must let pass.
+# SERIAL runs the cases alone: they click into rendered pages, whose layout
+# a fully loaded machine can delay past the cases' waits.
 set(ZEMBRA_WEB_TEST_ENVIRONMENT "ASAN_OPTIONS=string_append:::new_delete_type_mismatch=0")
 function(zembra_test name)
-  cmake_parse_arguments(T "WEB" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "WEB;SERIAL" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(test_${name} ${T_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} zembra_test_support)
   zembra_warnings(test_${name})
   set(modification "")
   if(T_WEB)
     set(modification ENVIRONMENT_MODIFICATION "${ZEMBRA_WEB_TEST_ENVIRONMENT}")
+  endif()
+  if(T_SERIAL)
+    list(APPEND modification RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
