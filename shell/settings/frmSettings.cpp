@@ -10,8 +10,10 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalShow.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/ctCombo.h"
+#include "shell/walk/frmNote.h"
 
 #include <QFrame>
 #include <QMouseEvent>
@@ -91,7 +93,7 @@ int positionOf(const platform::ui::ctCombo* list, std::int32_t value) {
 } // namespace
 
 std::function<void()>& frmSettings::importantNote() {
-    static std::function<void()> note;
+    static std::function<void()> note = [] { (void)platform::ui::ShowModal(&frmNote::Get()); };
     return note;
 }
 

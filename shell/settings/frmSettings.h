@@ -29,8 +29,8 @@ public:
     // Re-skins the main window after "OK" (the main window sets it).
     void setApplySkin(std::function<void()> apply) { applySkin_ = std::move(apply); }
 
-    // The important note on the slow original-size choice, shown modally.
-    // The photo intake's note window takes this place; tests record it.
+    // The important note on the slow original-size choice, shown modally
+    // (the photo intake's note window); tests record it instead.
     static std::function<void()>& importantNote();
 
     [[nodiscard]] qvButton* btnMode(int index) const;
