@@ -213,20 +213,27 @@ TEST_F(AuthBrowserTest, LinksGoToTheUsersBrowserAndKeysAreKept) {
             QWidget* target = w->AuthBrowser()->view()->focusProxy();
             ASSERT_NE(target, nullptr);
             const QPoint at(xy.value(0).toInt(), xy.value(1).toInt());
-            // The address reaches the user's browser from the event loop.
+            // The address reaches the user's browser from the event loop. The
+            // engine drops input that comes before its first frame is drawn,
+            // so an unanswered click is given again, a few times at most.
+            const std::size_t before = opened.size();
             QEventLoop untilOpened;
             QTimer limit;
             limit.setSingleShot(true);
             QObject::connect(&limit, &QTimer::timeout, &untilOpened, &QEventLoop::quit);
             platform::shell::setShellRecorder(
                 [&](const QString&, const QString& address, const QStringList&) {
-                    opened.push_back(address);
+                    if (opened.empty() || opened.back() != address) {
+                        opened.push_back(address);
+                    }
                     untilOpened.quit();
                     return 42;
                 });
-            QTest::mouseClick(target, Qt::LeftButton, {}, at);
-            limit.start(10000);
-            untilOpened.exec();
+            for (int attempt = 0; attempt < 5 && opened.size() == before; ++attempt) {
+                QTest::mouseClick(target, Qt::LeftButton, {}, at);
+                limit.start(3000);
+                untilOpened.exec();
+            }
         }
         QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_F5);
         QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_N, Qt::ControlModifier);
