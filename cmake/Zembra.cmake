@@ -95,8 +95,10 @@ function(zembra_fuzzer name)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus_${name})
     file(MAKE_DIRECTORY ${corpus})
+    # The image check accepts frames of up to 512 MiB; with the sanitizer's
+    # quarantine and shadow a run's resident size passes 2 GiB.
     add_test(NAME fuzz_smoke_${name}
-      COMMAND fuzz_${name} -max_total_time=${ZEMBRA_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+      COMMAND fuzz_${name} -max_total_time=${ZEMBRA_FUZZ_SECONDS} -rss_limit_mb=3072 -timeout=10
               ${corpus} ${F_SEEDS})
     set_tests_properties(fuzz_smoke_${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 LABELS fuzz)
