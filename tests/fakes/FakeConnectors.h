@@ -1,11 +1,10 @@
 #pragma once
 
+#include "fakes/FakeServices.h"
+
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
-#include <memory>
 
 // Starts tests/fakes/fake_connectors.py (stateful Dropbox and Flickr) on
 // 127.0.0.1 for the life of the object, drives it through its control
@@ -20,13 +19,10 @@ public:
     };
 
     explicit FakeConnectors(const Options& options);
-    ~FakeConnectors();
-    FakeConnectors(const FakeConnectors&) = delete;
-    FakeConnectors& operator=(const FakeConnectors&) = delete;
 
-    [[nodiscard]] bool started() const { return port_ > 0; }
+    [[nodiscard]] bool started() const { return fake_.started(); }
     // "http://127.0.0.1:PORT"
-    [[nodiscard]] QString base() const;
+    [[nodiscard]] QString base() const { return fake_.base(); }
 
     // A control request ("fault?route=...&kind=...", "revoke?service=...",
     // "seed?service=...", "state", "option?..."); its JSON reply.
@@ -39,12 +35,10 @@ public:
     [[nodiscard]] int browse(const QString& address) const;
 
     // One record per request (control requests aside), in arrival order.
-    [[nodiscard]] QList<QJsonObject> records() const;
+    [[nodiscard]] QList<QJsonObject> records() const { return fake_.records(); }
     // The records that any check found fault with, as readable lines.
     [[nodiscard]] QStringList problems() const;
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<QProcess> process_;
-    int port_ = 0;
+    FakeServices fake_;
 };
