@@ -2,6 +2,7 @@
 #include "shell/main_window/frmUploadTo.h"
 
 #include "button/qvButton.h"
+#include "connectors/facebook/clsFacebook.h"
 #include "foundation/ProgramState.h"
 #include "foundation/windows/ProgramIcon.h"
 #include "platform/com/LocalServer.h"
@@ -226,7 +227,8 @@ frmUploadTo& frmUploadTo::Load() {
 }
 
 void frmUploadTo::Form_Load() {
-    // 1. The Facebook connector arrives with its own code.
+    // 1. The Facebook connector, kept for the window's life.
+    mobjClsFacebook_ = std::make_unique<connectors::clsFacebook>();
     // 2. The window icon is the tray's.
     setWindowIcon(ProgramIcon::Icon());
     // 3. The description box.

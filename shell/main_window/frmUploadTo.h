@@ -15,6 +15,9 @@ class QMimeData;
 class QUrl;
 class ctlUMultilineTxtBox;
 class qvButton;
+namespace connectors {
+class clsFacebook;
+}
 namespace platform::com {
 class RemoteObject;
 }
@@ -94,6 +97,11 @@ public:
     UploadList arrGoogleServers;
     UploadList arrSkydriveServers;
     UploadList arrDropboxServers;
+
+    // The Facebook connector made at load and kept for the window's life, so
+    // that a link made on one press serves every later one; null before the
+    // load and after the unload.
+    [[nodiscard]] connectors::clsFacebook* facebookConnector() const { return mobjClsFacebook_.get(); }
 
     // The advertisement panel's address chosen at load.
     [[nodiscard]] const QString& adsAddress() const { return adsAddress_; }
@@ -226,6 +234,7 @@ private:
     platform::ui::ctImage* ctImgBk_ = nullptr;
     platform::ui::ctImage* ctImage1_ = nullptr;
 
+    std::unique_ptr<connectors::clsFacebook> mobjClsFacebook_;
     QPixmap background_;
     QString adsAddress_;
     bool adsComplete_ = false;

@@ -1,6 +1,7 @@
-// The main window's unload: every upload object it kept is released, in the
-// order Flickr, Facebook, Google, SkyDrive, Dropbox, then the upload server
-// is told to close, only while it runs.
+// The main window's unload: the Facebook connector goes, then every upload
+// object it kept is released, in the order Flickr, Facebook, Google, SkyDrive,
+// Dropbox, then the upload server is told to close, only while it runs.
+#include "connectors/facebook/clsFacebook.h"
 #include "platform/com/LocalServer.h"
 #include "shell/main_window/frmUploadTo.h"
 
@@ -18,6 +19,7 @@ void frmUploadTo::Form_Unload() {
         return;
     }
     unloaded_ = true;
+    mobjClsFacebook_.reset();
     for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,
                              &arrDropboxServers}) {
         for (std::size_t i = 1; i < list->size(); ++i) {
