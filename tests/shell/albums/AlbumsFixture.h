@@ -128,6 +128,8 @@ protected:
         caller = std::make_unique<AlbumCaller>();
         caller->setProperty(frmAlbums::ResultProperty, preset);
         caller->writes = 0;
+        // One presenter at a time: a presenter going restores the one before it.
+        presenter.reset();
         presenter = std::make_unique<ScriptedPresenter>(60000);
         presenter->expectWindow({QStringLiteral("frmAlbums")}, [&](QWidget* w) {
             auto* chooser = qobject_cast<frmAlbums*>(w);

@@ -198,3 +198,173 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
+
+namespace {
+
+struct ListCase {
+    const char* label;
+    AlbumsService service;
+    bool client;
+    bool skipped; // the skip rule applies
+};
+
+class Listing : public AlbumsTest, public ::testing::WithParamInterface<ListCase> {};
+
+// Names the list must show exactly as the service or the folder has them.
+const QStringList ListedNames = {
+    QStringLiteral("PL-2013"),
+    QStringLiteral("Download Images"),
+    QStringLiteral("Trips"),
+    QStringLiteral("');alert(1)//<b>&amp; \"x\""),
+    QString::fromUtf8("\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe \xe5\x86\x99\xe7\x9c\x9f"),
+    QStringLiteral("pl-lower"),
+};
+
+TEST_P(Listing, EntriesSortedWithTheSkipRuleWhereItApplies) {
+    const ListCase c = GetParam();
+    QStringList expectedNames;
+    QHash<QString, QString> cargoOf;
+    if (c.client) {
+        QStringList onDisk = ListedNames;
+        onDisk.removeAll(QStringLiteral("');alert(1)//<b>&amp; \"x\"")); // "/" cannot be in a folder name
+        onDisk.append(QStringLiteral("');alert(1)<b>&amp; \"x\""));
+        syncFolderOf(c.service) = syncFolder(QStringLiteral("client"), onDisk);
+        for (const QString& name : onDisk) {
+            cargoOf.insert(name, name);
+        }
+    } else {
+        for (const QString& name : ListedNames) {
+            const QString id = createAt(c.service, name);
+            // A Dropbox entry is named by its path with every "/" removed.
+            cargoOf.insert(c.service == AlbumsService::Dropbox ? QString(name).remove(QLatin1Char('/'))
+                                                               : name,
+                           c.service == AlbumsService::Dropbox ? QString(id).remove(QLatin1Char('/')) : id);
+        }
+    }
+    for (auto it = cargoOf.cbegin(); it != cargoOf.cend(); ++it) {
+        if (!c.skipped || (!it.key().startsWith(QStringLiteral("PL-")) && it.key() != u"Download Images")) {
+            expectedNames.append(it.key());
+        }
+    }
+    if (c.service == AlbumsService::Facebook) {
+        expectedNames.append(QStringLiteral(" --Default (Zembra)--"));
+        cargoOf.insert(QStringLiteral(" --Default (Zembra)--"), QStringLiteral("me"));
+    }
+    std::sort(expectedNames.begin(), expectedNames.end());
+    Pairs expected;
+    for (const QString& name : expectedNames) {
+        // With the client, an entry's cargo is the folder's name.
+        expected.append({name, cargoOf.value(name)});
+    }
+
+    Pairs shown;
+    std::int32_t index = -1;
+    bool existingSelected = false;
+    choose(c.service, QString(), [&](frmAlbums& chooser) {
+        shown = listed(chooser);
+        index = chooser.uccboAlbum()->ListIndex();
+        existingSelected = chooser.rdoExisiting()->Value() && chooser.rdoExisiting()->isEnabled();
+        clickButton(chooser.btnCancel());
+    });
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(existingSelected);
+    EXPECT_EQ(caller->FBUploadAlbumID(), QString());
+    expectNoProblems();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, Listing,
+                         ::testing::Values(ListCase{"Facebook", AlbumsService::Facebook, false, false},
+                                           ListCase{"Dropbox", AlbumsService::Dropbox, false, true},
+                                           ListCase{"DropboxClient", AlbumsService::Dropbox, true, true},
+                                           ListCase{"SkyDrive", AlbumsService::SkyDrive, false, true},
+                                           ListCase{"SkyDriveClient", AlbumsService::SkyDrive, true, false},
+                                           ListCase{"Google", AlbumsService::GoogleDrive, false, false},
+                                           ListCase{"GoogleClient", AlbumsService::GoogleDrive, true, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct EmptyCase {
+    const char* label;
+    AlbumsService service;
+    QString fault; // a failing listing: "" none, else the fake's fault kind
+    bool client;   // an empty sync folder
+};
+
+class EmptyList : public AlbumsTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+// No entries, or a listing that fails: nothing to select, the new name
+// chosen; the busy window has gone all the same.
+TEST_P(EmptyList, OnlyANewNameCanBeChosen) {
+    const EmptyCase c = GetParam();
+    if (c.client) {
+        syncFolderOf(c.service) = syncFolder(QStringLiteral("empty"), {});
+    }
+    if (!c.fault.isEmpty()) {
+        fake.fault(listRoute(c.service), c.fault);
+    }
+    bool existingEnabled = true;
+    bool listEnabled = true;
+    bool newSelected = false;
+    std::int32_t count = -1;
+    const QString result = choose(c.service, QString(), [&](frmAlbums& chooser) {
+        existingEnabled = chooser.rdoExisiting()->isEnabled();
+        listEnabled = chooser.uccboAlbum()->Enabled();
+        newSelected = chooser.rdoNew()->Value();
+        count = chooser.uccboAlbum()->ListCount();
+        chooser.uctxtAlbum()->setText(QStringLiteral("Fresh"));
+        clickButton(chooser.btnOK());
+    });
+    EXPECT_FALSE(busyWhileUp);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(existingEnabled);
+    EXPECT_FALSE(listEnabled);
+    EXPECT_TRUE(newSelected);
+    if (c.client) {
+        EXPECT_EQ(result, QStringLiteral("Fresh"));
+    } else {
+        // The creation at OK goes through all the same.
+        EXPECT_FALSE(result.isEmpty());
+        EXPECT_EQ(heldAt(c.service).last().first, QStringLiteral("Fresh"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, EmptyList,
+    ::testing::Values(EmptyCase{"Dropbox", AlbumsService::Dropbox, {}, false},
+                      EmptyCase{"DropboxClient", AlbumsService::Dropbox, {}, true},
+                      EmptyCase{"DropboxDropped", AlbumsService::Dropbox, QStringLiteral("close"), false},
+                      EmptyCase{"DropboxGarbage", AlbumsService::Dropbox, QStringLiteral("garbage"), false},
+                      EmptyCase{"DropboxRefused", AlbumsService::Dropbox, QStringLiteral("401"), false},
+                      EmptyCase{"SkyDrive", AlbumsService::SkyDrive, {}, false},
+                      EmptyCase{"SkyDriveClient", AlbumsService::SkyDrive, {}, true},
+                      EmptyCase{"SkyDriveDropped", AlbumsService::SkyDrive, QStringLiteral("close"), false},
+                      EmptyCase{"SkyDriveGarbage", AlbumsService::SkyDrive, QStringLiteral("garbage"), false},
+                      EmptyCase{"Google", AlbumsService::GoogleDrive, {}, false},
+                      EmptyCase{"GoogleClient", AlbumsService::GoogleDrive, {}, true},
+                      EmptyCase{"GoogleDropped", AlbumsService::GoogleDrive, QStringLiteral("close"), false},
+                      EmptyCase{"GoogleGarbage", AlbumsService::GoogleDrive, QStringLiteral("garbage"),
+                                false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Facebook without albums, or with a listing that fails: the default album
+// alone, selected; OK hands back "me".
+TEST_F(AlbumsTest, FacebookWithoutAlbumsOffersTheDefaultAlbum) {
+    for (const QString& fault : {QString(), QStringLiteral("close"), QStringLiteral("garbage")}) {
+        if (!fault.isEmpty()) {
+            fake.fault(QStringLiteral("/method/fql.query"), fault);
+        }
+        Pairs shown;
+        bool existingSelected = false;
+        const QString result = choose(AlbumsService::Facebook, QString(), [&](frmAlbums& chooser) {
+            shown = listed(chooser);
+            existingSelected = chooser.rdoExisiting()->Value();
+            clickButton(chooser.btnOK());
+        });
+        EXPECT_EQ(shown, (Pairs{{QStringLiteral(" --Default (Zembra)--"), QStringLiteral("me")}}))
+            << fault.toStdString();
+        EXPECT_TRUE(existingSelected);
+        EXPECT_EQ(result, QStringLiteral("me")) << fault.toStdString();
+    }
+}
+
+} // namespace
