@@ -10,11 +10,15 @@
 #include "connectors/skydrive/clsSkydrive.h"
 #include "foundation/windows/WindowsFixture.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/ctFrame.h"
 #include "platform/ui/ctRadio.h"
+#include "platform/web/WebBrowser.h"
 #include "shell/unicode/ctlUnicodeCombo.h"
 #include "shell/unicode/ctlUnicodeTextBox.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QWebEngineView>
 
 QList<std::pair<QString, QString>> AlbumsTest::listed(frmAlbums& chooser) {
     QList<std::pair<QString, QString>> out;
@@ -365,6 +369,355 @@ TEST_F(AlbumsTest, FacebookWithoutAlbumsOffersTheDefaultAlbum) {
         EXPECT_TRUE(existingSelected);
         EXPECT_EQ(result, QStringLiteral("me")) << fault.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+struct TextsCase {
+    const char* label;
+    std::uint8_t loadAs;
+    QString title;
+    QString explanation;
+    QString existing;
+    QString fresh;
+    QString placeholder;
+};
+
+const QString DesignExplanation = QStringLiteral(
+    "Besides zembraing Photos to the default Zembra Album, you can Zembra Photos to existing, or "
+    "new Albums on Facebook.");
+
+class Texts : public AlbumsTest, public ::testing::WithParamInterface<TextsCase> {};
+
+// The page's value of the name box: the placeholder shows until a name is typed.
+QString nameBoxValue(frmAlbums& chooser) {
+    const auto r = chooser.uctxtAlbum()->WBTextBox()->evaluate(
+        QStringLiteral("return document.getElementById('searchText').value;"));
+    return r.ok() ? r.value.toString() : QStringLiteral("<unreadable>");
+}
+
+TEST_P(Texts, EachServiceHasItsTitleExplanationOptionsAndPlaceholder) {
+    const TextsCase c = GetParam();
+    QString title, caption, explanation, existing, fresh, placeholder, shownValue;
+    choose(static_cast<AlbumsService>(c.loadAs), QStringLiteral("preset"), [&](frmAlbums& chooser) {
+        title = chooser.lblTitle()->text();
+        caption = chooser.windowTitle();
+        explanation = chooser.lblDBHC()->text();
+        existing = chooser.rdoExisiting()->Caption();
+        fresh = chooser.rdoNew()->Caption();
+        placeholder = chooser.NamePlaceholder();
+        shownValue = nameBoxValue(chooser);
+        EXPECT_EQ(chooser.uctxtAlbum()->Text(), QString()) << "the placeholder is no name";
+        EXPECT_EQ(chooser.LoadAs(), c.loadAs);
+        // With nothing listed, OK would ask for a name.
+        clickButton(c.loadAs > 3 ? chooser.btnOK() : chooser.btnCancel());
+    });
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(caption, c.title);
+    EXPECT_EQ(explanation, c.explanation);
+    EXPECT_EQ(existing, c.existing);
+    EXPECT_EQ(fresh, c.fresh);
+    EXPECT_EQ(placeholder, c.placeholder);
+    EXPECT_EQ(shownValue, c.placeholder);
+    if (c.loadAs > 3) {
+        // An unknown service lists nothing, and OK hands nothing back.
+        EXPECT_EQ(caller->writes, 0);
+        EXPECT_EQ(caller->FBUploadAlbumID(), QStringLiteral("preset"));
+        EXPECT_TRUE(fake.records().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, Texts,
+    ::testing::Values(
+        TextsCase{"Facebook", 0, QStringLiteral("Facebook Albums "), DesignExplanation,
+                  QStringLiteral("Select Album"), QStringLiteral("Create New Album"),
+                  QStringLiteral("Enter Album Name")},
+        TextsCase{"Dropbox", 1, QStringLiteral("Dropbox Folders"),
+                  QStringLiteral("You can Zembra Photos to existing or new Folders on Dropbox."),
+                  QStringLiteral("Select Folder"), QStringLiteral("Create New Folder"),
+                  QStringLiteral("Enter a Folder Name")},
+        TextsCase{"SkyDrive", 2, QStringLiteral("SkyDrive Albums"),
+                  QStringLiteral("You can Zembra Photos to existing or new Folders on SkyDrive."),
+                  QStringLiteral("Select Album"), QStringLiteral("Create New Album"),
+                  QStringLiteral("Enter Album Name")},
+        TextsCase{"Google", 3, QStringLiteral("Google Drive Albums"),
+                  QStringLiteral("You can Zembra Photos to existing or new Folders on Google Drive."),
+                  QStringLiteral("Select Album"), QStringLiteral("Create New Album"),
+                  QStringLiteral("Enter Album Name")},
+        TextsCase{"Unknown", 7, QStringLiteral("Facebook Albums"), DesignExplanation,
+                  QStringLiteral("Select Album"), QStringLiteral("Create New Album"),
+                  QStringLiteral("Enter Album Name")}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Dropbox lays the choice out from the explanation down, 165 twips apart;
+// the other services keep the design layout.
+TEST_F(AlbumsTest, DropboxLayoutStacksTheChoiceBelowTheExplanation) {
+    using namespace platform::ui;
+    const auto bottom = [](QWidget* w) { return TopTwips(w) + HeightTwips(w); };
+    QRect designCombo;
+    int designHeight = 0;
+    choose(AlbumsService::GoogleDrive, QString(), [&](frmAlbums& chooser) {
+        designCombo = chooser.uccboAlbum()->geometry();
+        designHeight = chooser.height();
+        clickButton(chooser.btnCancel());
+    });
+    choose(AlbumsService::Dropbox, QString(), [&](frmAlbums& chooser) {
+        // Twips round to whole pixels: a pixel either way.
+        const auto near = [](int actual, int expected) { return std::abs(actual - expected) <= 15; };
+        EXPECT_TRUE(near(TopTwips(chooser.rdoExisiting()), bottom(chooser.fraDBHC()) + 165));
+        EXPECT_TRUE(near(TopTwips(chooser.uccboAlbum()), bottom(chooser.rdoExisiting()) + 165));
+        EXPECT_TRUE(near(TopTwips(chooser.rdoNew()), bottom(chooser.uccboAlbum()) + 165));
+        EXPECT_TRUE(near(TopTwips(chooser.uctxtAlbum()), bottom(chooser.rdoNew()) + 165));
+        EXPECT_TRUE(near(bottom(chooser.ctFrame2()), bottom(chooser.uctxtAlbum()) + 165));
+        EXPECT_TRUE(near(TopTwips(chooser.ctFrame3()), bottom(chooser.ctFrame2())));
+        EXPECT_TRUE(near(HeightTwips(&chooser), bottom(chooser.ctFrame3()) + 75));
+        EXPECT_NE(chooser.uccboAlbum()->geometry().top(), designCombo.top());
+        EXPECT_NE(chooser.height(), designHeight);
+        // Nothing overlaps: each control lies below the one before it.
+        EXPECT_LT(bottom(chooser.uctxtAlbum()), TopTwips(chooser.ctFrame3()));
+        clickButton(chooser.btnCancel());
+    });
+}
+
+enum class Close { CancelButton, Escape, WindowManager, Reject };
+
+class Closing : public AlbumsTest, public ::testing::WithParamInterface<Close> {};
+
+// Every close but OK hands back empty text, also after a choice was made:
+// the caller's preset "me" would otherwise post to the default album.
+TEST_P(Closing, EveryCloseButOkHandsBackEmptyText) {
+    createAt(AlbumsService::Facebook, QStringLiteral("Trips"));
+    const QString result = choose(AlbumsService::Facebook, QStringLiteral("me"), [&](frmAlbums& chooser) {
+        chooser.uccboAlbum()->setText(QStringLiteral("Trips"));
+        chooser.rdoNew()->click();
+        chooser.uctxtAlbum()->setText(QStringLiteral("Typed"));
+        switch (GetParam()) {
+        case Close::CancelButton:
+            clickButton(chooser.btnCancel());
+            break;
+        case Close::Escape:
+            QTest::keyClick(&chooser, Qt::Key_Escape);
+            break;
+        case Close::WindowManager:
+            chooser.close();
+            break;
+        case Close::Reject:
+            chooser.reject();
+            break;
+        }
+    });
+    EXPECT_EQ(result, QString());
+    EXPECT_EQ(caller->writes, 1);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/me/albums")).size() == 1)
+        << "nothing created but the seeded album";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Closing,
+                         ::testing::Values(Close::CancelButton, Close::Escape, Close::WindowManager,
+                                           Close::Reject));
+
+struct RefusedCase {
+    QString name;
+    QString message;
+};
+
+// Names that would not make a folder below the sync folder or at the
+// service: refused with a message, nothing created, the chooser open and
+// the focus back in the name box. The Facebook album name is no path.
+TEST_F(AlbumsTest, RefusedNamesKeepTheChooserOpen) {
+    const QString empty = QStringLiteral("Please enter an Album Name.");
+    const QString dots = QStringLiteral("Please enter an Album Name other than \".\" or \"..\".");
+    const QString slashes = QStringLiteral("Please enter an Album Name without \"/\" or \"\\\".");
+    const QString control = QStringLiteral("Please enter an Album Name without control characters.");
+    const QString longName = QStringLiteral("Please enter a shorter Album Name.");
+    const QList<RefusedCase> cases = {
+        {QString(), empty},
+        {QStringLiteral("    "), empty},
+        {QStringLiteral("Enter a Folder Name"), empty},
+        {QStringLiteral("."), dots},
+        {QStringLiteral(" .. "), dots},
+        {QStringLiteral("a/b"), slashes},
+        {QStringLiteral("/"), slashes},
+        {QStringLiteral("a\\b"), slashes},
+        {QStringLiteral("tab\there"), control},
+        {QStringLiteral("bell") + QChar(7), control},
+        {QString(128, QChar(0xFC)), longName}, // 256 bytes in UTF-8
+    };
+    for (const bool client : {false, true}) {
+        ProgramState.strDropboxFolder = client ? syncFolder(QStringLiteral("c"), {}) : QString();
+        const qsizetype before = requestsTo(QStringLiteral("/1/fileops/create_folder")).size();
+        QStringList stayedOpen;
+        QStringList focusBack;
+        const QString result = choose(
+            AlbumsService::Dropbox, QString(),
+            [&](frmAlbums& chooser) {
+                QApplication::setActiveWindow(&chooser);
+                for (const RefusedCase& c : cases) {
+                    chooser.rdoNew()->click();
+                    chooser.uctxtAlbum()->setText(c.name);
+                    clickButton(chooser.btnOK());
+                    if (chooser.isVisible()) {
+                        stayedOpen.append(c.name);
+                    }
+                    // The name box's focus step is under way (it lands as the
+                    // focus test shows).
+                    if (chooser.uctxtAlbum()->tmrFocus()->isActive()) {
+                        focusBack.append(c.name);
+                    }
+                }
+                // The longest name that fits is taken.
+                chooser.uctxtAlbum()->setText(QString(127, QChar(0xFC)) + QLatin1Char('a'));
+                clickButton(chooser.btnOK());
+            },
+            [&](ScriptedPresenter& p) {
+                for (const RefusedCase& c : cases) {
+                    p.expectMessageBox({c.message, 64, QStringLiteral("Zembra")}, 1);
+                }
+            });
+        EXPECT_EQ(stayedOpen.size(), cases.size()) << stayedOpen.join(u'|').toStdString();
+        QStringList focusMissed;
+        for (const RefusedCase& c : cases) {
+            if (!focusBack.contains(c.name)) {
+                focusMissed.append(c.name);
+            }
+        }
+        EXPECT_EQ(focusMissed, QStringList()) << "the focus is back in the name box";
+        EXPECT_EQ(result, QString(127, QChar(0xFC)) + QLatin1Char('a'));
+        EXPECT_EQ(requestsTo(QStringLiteral("/1/fileops/create_folder")).size(), before + (client ? 0 : 1));
+    }
+    // A Facebook album's name may hold a slash; an empty one is refused all the same.
+    const QString result = choose(
+        AlbumsService::Facebook, QStringLiteral("me"),
+        [&](frmAlbums& chooser) {
+            chooser.rdoNew()->click();
+            chooser.uctxtAlbum()->setText(QStringLiteral("  "));
+            clickButton(chooser.btnOK());
+            chooser.uctxtAlbum()->setText(QStringLiteral("2013/14 a\\b"));
+            clickButton(chooser.btnOK());
+        },
+        [&](ScriptedPresenter& p) {
+            p.expectMessageBox({empty, 64, QStringLiteral("Zembra")}, 1);
+        });
+    EXPECT_FALSE(result.isEmpty());
+    EXPECT_EQ(heldAt(AlbumsService::Facebook).last(), std::make_pair(QStringLiteral("2013/14 a\\b"), result));
+    expectNoProblems();
+}
+
+// Offline at OK: the connection-error box, nothing written, the chooser
+// open; OK once online goes through.
+TEST_F(AlbumsTest, OfflineAtOkShowsTheConnectionBoxAndStaysOpen) {
+    bool openAfterBox = false;
+    int writesAfterBox = -1;
+    const QString result = choose(
+        AlbumsService::Facebook, QStringLiteral("me"),
+        [&](frmAlbums& chooser) {
+            ProgramState.blnInternetOK = false;
+            clickButton(chooser.btnOK());
+            openAfterBox = chooser.isVisible();
+            writesAfterBox = caller->writes;
+            ProgramState.blnInternetOK = true;
+            clickButton(chooser.btnOK());
+        },
+        [&](ScriptedPresenter& p) {
+            p.expectWindow({QStringLiteral("frmInternetConnection")}, ScriptedPresenter::accept());
+        });
+    EXPECT_TRUE(openAfterBox);
+    EXPECT_EQ(writesAfterBox, 0);
+    EXPECT_EQ(result, QStringLiteral("me"));
+    EXPECT_EQ(caller->writes, 1);
+}
+
+struct FailedCreate {
+    const char* label;
+    AlbumsService service;
+    QString kind;
+};
+
+class CreationFails : public AlbumsTest, public ::testing::WithParamInterface<FailedCreate> {};
+
+// A creation that fails is reported and the chooser stays open; the next
+// OK creates.
+TEST_P(CreationFails, ReportedAndTheChooserStaysOpen) {
+    const FailedCreate c = GetParam();
+    bool openAfterReport = false;
+    int writesAfterReport = -1;
+    const QString result = choose(
+        c.service, QString(),
+        [&](frmAlbums& chooser) {
+            fake.fault(createRoute(c.service), c.kind);
+            chooser.rdoNew()->click();
+            chooser.uctxtAlbum()->setText(QStringLiteral("Second try"));
+            clickButton(chooser.btnOK());
+            openAfterReport = chooser.isVisible();
+            writesAfterReport = caller->writes;
+            clickButton(chooser.btnOK());
+        },
+        [&](ScriptedPresenter& p) {
+            p.expectMessageBox({QStringLiteral("Zembra could not create \"Second try\". Please check your "
+                                               "connection and try again."),
+                                48, QStringLiteral("Zembra")},
+                               1);
+        });
+    EXPECT_TRUE(openAfterReport);
+    EXPECT_EQ(writesAfterReport, 0);
+    ASSERT_FALSE(heldAt(c.service).isEmpty());
+    EXPECT_EQ(heldAt(c.service).last().first, QStringLiteral("Second try"));
+    EXPECT_EQ(result, c.service == AlbumsService::Dropbox ? QStringLiteral("Second try")
+                                                          : heldAt(c.service).last().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, CreationFails,
+    ::testing::Values(FailedCreate{"FacebookDropped", AlbumsService::Facebook, QStringLiteral("close")},
+                      FailedCreate{"FacebookRefused", AlbumsService::Facebook, QStringLiteral("401")},
+                      FailedCreate{"DropboxRefused", AlbumsService::Dropbox, QStringLiteral("401")},
+                      FailedCreate{"DropboxServerError", AlbumsService::Dropbox, QStringLiteral("500")},
+                      FailedCreate{"SkyDriveDropped", AlbumsService::SkyDrive, QStringLiteral("close")},
+                      FailedCreate{"SkyDriveGarbage", AlbumsService::SkyDrive, QStringLiteral("garbage")},
+                      FailedCreate{"GoogleDropped", AlbumsService::GoogleDrive, QStringLiteral("close")},
+                      FailedCreate{"GoogleGarbage", AlbumsService::GoogleDrive, QStringLiteral("garbage")}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The options follow the focus: into the name box selects "new", into the
+// list selects "existing" unless that option is disabled; clicking the
+// selected "new" option puts the focus into the name box.
+TEST_F(AlbumsTest, TheOptionsFollowTheFocus) {
+    createAt(AlbumsService::GoogleDrive, QStringLiteral("Trips"));
+    const auto focusInto = [](frmAlbums& chooser, QWidget* control, platform::web::WebBrowser* browser) {
+        QApplication::setActiveWindow(&chooser);
+        QWidget* proxy = browser->view()->focusProxy();
+        (proxy != nullptr ? proxy : browser->view())->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitFor([&] { return control->isAncestorOf(QApplication::focusWidget()); }, 5000);
+    };
+    bool newAfterNameBox = false, existingAfterList = false, superfocus = false;
+    choose(AlbumsService::GoogleDrive, QString(), [&](frmAlbums& chooser) {
+        ASSERT_TRUE(chooser.rdoExisiting()->Value());
+        EXPECT_TRUE(focusInto(chooser, chooser.uctxtAlbum(), chooser.uctxtAlbum()->WBTextBox()));
+        newAfterNameBox = chooser.rdoNew()->Value() && !chooser.rdoExisiting()->Value();
+        EXPECT_TRUE(focusInto(chooser, chooser.uccboAlbum(), chooser.uccboAlbum()->WebBrowser1()));
+        existingAfterList = chooser.rdoExisiting()->Value() && !chooser.rdoNew()->Value();
+        chooser.rdoNew()->click();
+        chooser.rdoNew()->click();
+        superfocus = QTest::qWaitFor(
+            [&] { return chooser.uctxtAlbum()->isAncestorOf(QApplication::focusWidget()); }, 5000);
+        clickButton(chooser.btnCancel());
+    });
+    EXPECT_TRUE(newAfterNameBox);
+    EXPECT_TRUE(existingAfterList);
+    EXPECT_TRUE(superfocus);
+
+    // With nothing to list, the list's focus leaves "new" selected.
+    bool stillNew = false;
+    choose(AlbumsService::Dropbox, QString(), [&](frmAlbums& chooser) {
+        ASSERT_FALSE(chooser.rdoExisiting()->isEnabled());
+        focusInto(chooser, chooser.uccboAlbum(), chooser.uccboAlbum()->WebBrowser1());
+        stillNew = chooser.rdoNew()->Value();
+        clickButton(chooser.btnCancel());
+    });
+    EXPECT_TRUE(stillNew);
 }
 
 } // namespace
