@@ -336,7 +336,9 @@ bool frmAlbums::NewEntryResult(QString& result) {
             if (!clsDropbox_) {
                 clsDropbox_ = std::make_unique<connectors::clsDropbox>();
             }
-            created = clsDropbox_->CreateFolder(name);
+            // Dropbox refuses to create a folder that exists (names compared
+            // without letter case): a listed folder is taken as it is.
+            created = ListedFolder(name) || clsDropbox_->CreateFolder(name);
             result = name;
             break;
         case static_cast<std::uint8_t>(AlbumsService::SkyDrive):
@@ -369,6 +371,15 @@ bool frmAlbums::NewEntryResult(QString& result) {
         return false;
     }
     return true;
+}
+
+bool frmAlbums::ListedFolder(const QString& name) {
+    for (std::int32_t i = 0; i < uccboAlbum_->ListCount(); ++i) {
+        if (uccboAlbum_->ListText(i).compare(name, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void frmAlbums::btnOK_Click() {

@@ -90,6 +90,8 @@ private:
     [[nodiscard]] QString SyncFolder() const;
     // The new album's or folder's result; false when the window stays open.
     bool NewEntryResult(QString& result);
+    // True when the list holds an entry of this name, letter case aside.
+    [[nodiscard]] bool ListedFolder(const QString& name);
     void WriteResult(const QString& result);
     void Form_Unload();
     void focusChanged(QWidget* now);

@@ -721,3 +721,22 @@ TEST_F(AlbumsTest, TheOptionsFollowTheFocus) {
 }
 
 } // namespace
+
+namespace {
+
+// Dropbox refuses to create a folder it has (letter case aside): a new name
+// that is listed already is handed back without a creation.
+TEST_F(AlbumsTest, DropboxNewNameOfAListedFolderIsTakenAsItIs) {
+    createAt(AlbumsService::Dropbox, QStringLiteral("Trips"));
+    const qsizetype before = requestsTo(QStringLiteral("/1/fileops/create_folder")).size();
+    const QString result = choose(AlbumsService::Dropbox, QString(), [&](frmAlbums& chooser) {
+        chooser.rdoNew()->click();
+        chooser.uctxtAlbum()->setText(QStringLiteral("tRIPS"));
+        clickButton(chooser.btnOK());
+    });
+    EXPECT_EQ(result, QStringLiteral("tRIPS"));
+    EXPECT_EQ(requestsTo(QStringLiteral("/1/fileops/create_folder")).size(), before);
+    expectNoProblems();
+}
+
+} // namespace
