@@ -136,10 +136,15 @@ frmAlbums::frmAlbums()
             uctxtAlbum_->SetSuperfocus();
         }
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
-frmAlbums::~frmAlbums() = default;
+// The controls give up the focus as they go, after this window has stopped
+// being a chooser: stop watching first.
+frmAlbums::~frmAlbums() {
+    disconnect(focusWatch_);
+}
 
 QString frmAlbums::NamePlaceholder() const {
     return loadAs_ == static_cast<std::uint8_t>(AlbumsService::Dropbox) ? FolderPlaceholder

@@ -96,6 +96,7 @@ private:
     void Form_Unload();
     void focusChanged(QWidget* now);
 
+    QMetaObject::Connection focusWatch_;
     std::uint8_t loadAs_ = 0;
     QPointer<QObject> parentWindow_;
     bool loaded_ = false;
