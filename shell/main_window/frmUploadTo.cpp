@@ -81,14 +81,15 @@ void frmUploadTo::createControls() {
     const QFont text = platform::ui::DialogFont(9);
     const QFont bold = platform::ui::DialogFont(9, true);
 
-    // Picture stores: the six backgrounds and the drop zone's four pictures.
+    // Picture stores: the six backgrounds and the drop zone's four pictures,
+    // each drawn when it is first shown.
     ctImgBk_ = new platform::ui::ctImage(this);
     for (int skin = 0; skin < BackgroundCount; ++skin) {
-        ctImgBk_->Add(QPixmap::fromImage(SkinBackground(skin)));
+        ctImgBk_->Add([skin] { return QPixmap::fromImage(SkinBackground(skin)); });
     }
     ctImage1_ = new platform::ui::ctImage(this);
     for (int item = 1; item <= DropZoneCount; ++item) {
-        ctImage1_->Add(QPixmap::fromImage(DropZonePicture(item)));
+        ctImage1_->Add([item] { return QPixmap::fromImage(DropZonePicture(item)); });
     }
 
     lblHC_ = makeLabel(this, QStringLiteral("lblHC"), helpText(), text);
@@ -231,13 +232,17 @@ void frmUploadTo::Form_Load() {
     mobjClsFacebook_ = std::make_unique<connectors::clsFacebook>();
     // 2. The window icon is the tray's.
     setWindowIcon(ProgramIcon::Icon());
-    // 3. The description box.
+    // 3. to 5. The description box and the advertisement panel. Their two
+    // pages load side by side: the box's page starts loading, the panel's
+    // address is chosen and its page starts loading, and only then does the
+    // box wait for its page and bind it; the wait for the panel's page
+    // (with a limit) comes last.
     WBRemarks_->setAutoDisplayText(
         QStringLiteral("Description applies for Zembraing photos to Facebook and Flickr only"));
-    WBRemarks_->UserControlInitialize();
-    // 4. and 5. The advertisement page, waited for with a limit.
+    WBRemarks_->BeginInitialize();
     adsAddress_ = chooseAdvertisementAddress();
     navigateAdvertisement();
+    WBRemarks_->UserControlInitialize();
     adsComplete_ = waitForAdvertisement();
     // 6. The upload-object lists, each with its empty element 0.
     for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,

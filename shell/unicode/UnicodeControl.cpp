@@ -22,7 +22,11 @@ UnicodeControl::UnicodeControl(QString className, QWidget* parent)
 bool UnicodeControl::loadPage(const QString& page, const QString& bodyMargin,
                               const std::function<void(const HTMLElement&)>& extraBody) {
     documentBound_ = false;
-    browser_->Navigate(ProgramState.strResourcesPath + page);
+    const QString address = ProgramState.strResourcesPath + page;
+    if (address != startedAddress_) {
+        browser_->Navigate(address);
+    }
+    startedAddress_.clear();
     if (!browser_->waitForComplete()) {
         return false;
     }
@@ -41,6 +45,12 @@ bool UnicodeControl::loadPage(const QString& page, const QString& bodyMargin,
         // A page without a body keeps its own look.
     }
     return true;
+}
+
+void UnicodeControl::startPage(const QString& page) {
+    documentBound_ = false;
+    startedAddress_ = ProgramState.strResourcesPath + page;
+    browser_->Navigate(startedAddress_);
 }
 
 std::optional<HTMLElement> UnicodeControl::bindElement(const QString& id) {

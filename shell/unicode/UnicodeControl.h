@@ -33,6 +33,10 @@ protected:
     // the control's own body styling. False when the page did not load.
     bool loadPage(const QString& page, const QString& bodyMargin,
                   const std::function<void(const platform::web::HTMLElement&)>& extraBody = {});
+    // Starts loading the page without waiting, so that the next loadPage of
+    // the same page only waits for it: a host may load other pages side by
+    // side meanwhile.
+    void startPage(const QString& page);
     [[nodiscard]] bool documentBound() const { return documentBound_; }
     // Looks the element up and attaches its events; nothing when it is missing.
     std::optional<platform::web::HTMLElement> bindElement(const QString& id);
@@ -65,5 +69,6 @@ private:
     QString className_;
     platform::web::WebBrowser* browser_;
     QTimer tmrFocus_;
+    QString startedAddress_; // the page startPage set loading
     bool documentBound_ = false;
 };

@@ -7,7 +7,8 @@ using platform::web::HTMLEventObj;
 
 namespace {
 const QString TextContent = QStringLiteral("TextContent");
-}
+const QString Page = QStringLiteral("TextArea.html");
+} // namespace
 
 ctlUMultilineTxtBox::ctlUMultilineTxtBox(QWidget* parent)
     : UnicodeControl(QStringLiteral("ctlUMultilineTxtBox"), parent) {
@@ -25,10 +26,16 @@ void ctlUMultilineTxtBox::blockIfBrowserKey(HTMLEventObj& event) {
     }
 }
 
+void ctlUMultilineTxtBox::BeginInitialize() {
+    odocTextArea.reset();
+    fitBrowser();
+    startPage(Page);
+}
+
 void ctlUMultilineTxtBox::UserControlInitialize() {
     odocTextArea.reset();
     fitBrowser();
-    if (!loadPage(QStringLiteral("TextArea.html"), QStringLiteral("-10 0 0 0"))) {
+    if (!loadPage(Page, QStringLiteral("-10 0 0 0"))) {
         return;
     }
     // The document's events.
