@@ -98,7 +98,6 @@ void frmUploadTo::createControls() {
 
     picDropZone_ = new QLabel(this);
     picDropZone_->setObjectName(QStringLiteral("picDropZone"));
-    picDropZone_->setPixmap(ctImage1_->Item(1));
     place(picDropZone_, layout::DropZone);
     lblFileCount_ =
         makeLabel(this, QStringLiteral("lblFileCount"), QString(), platform::ui::DialogFont(18, true));
@@ -236,12 +235,13 @@ void frmUploadTo::Form_Load() {
     // pages load side by side: the box's page starts loading, the panel's
     // address is chosen and its page starts loading, and only then does the
     // box wait for its page and bind it; the wait for the panel's page
-    // (with a limit) comes last.
+    // (with a limit) comes last. The first pictures are drawn meanwhile.
     WBRemarks_->setAutoDisplayText(
         QStringLiteral("Description applies for Zembraing photos to Facebook and Flickr only"));
     WBRemarks_->BeginInitialize();
     adsAddress_ = chooseAdvertisementAddress();
     navigateAdvertisement();
+    drawFirstPictures();
     WBRemarks_->UserControlInitialize();
     adsComplete_ = waitForAdvertisement();
     // 6. The upload-object lists, each with its empty element 0.
@@ -259,6 +259,11 @@ void frmUploadTo::Form_Load() {
     AddToolTips();
     fillUploadSizes();
     selectUploadSize();
+}
+
+void frmUploadTo::drawFirstPictures() {
+    picDropZone_->setPixmap(ctImage1_->Item(1));
+    (void)ctImgBk_->Item(backgroundItem());
 }
 
 void frmUploadTo::paintEvent(QPaintEvent*) {

@@ -164,6 +164,11 @@ private:
     void placeLimitationLink();
     // The load steps, in order.
     void Form_Load();
+    // The drop zone's idle picture and the skin's background, drawn while
+    // the load waits for its pages.
+    void drawFirstPictures();
+    // The background item of ProgramState.lngSkin.
+    [[nodiscard]] int backgroundItem() const;
     // The unload steps; they run once.
     void Form_Unload();
 

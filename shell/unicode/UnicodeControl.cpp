@@ -35,9 +35,9 @@ bool UnicodeControl::loadPage(const QString& page, const QString& bodyMargin,
     QCoreApplication::processEvents();
     try {
         const HTMLElement body = browser_->Document().body();
-        body.setStyle(QStringLiteral("borderWidth"), QStringLiteral("0"));
-        body.setStyle(QStringLiteral("margin"), bodyMargin);
-        body.setAttribute(QStringLiteral("Scroll"), QStringLiteral("no"));
+        body.write({HTMLElement::Write::style(QStringLiteral("borderWidth"), QStringLiteral("0")),
+                    HTMLElement::Write::style(QStringLiteral("margin"), bodyMargin),
+                    HTMLElement::Write::attribute(QStringLiteral("Scroll"), QStringLiteral("no"))});
         if (extraBody) {
             extraBody(body);
         }

@@ -72,10 +72,11 @@ void ctlUMultilineTxtBox::UserControlInitialize() {
         Q_EMIT KeyUp(e.keyCode, ctrl);
     });
     try {
-        odocTextArea->setStyle(QStringLiteral("borderWidth"),
-                               m_HideBorder ? QStringLiteral("0") : QStringLiteral("1"));
-        odocTextArea->setProperty(QStringLiteral("value"), m_AutoDisplayText);
-        odocTextArea->setStyle(QStringLiteral("color"), QString::fromLatin1(TextColour));
+        using Write = platform::web::HTMLElement::Write;
+        odocTextArea->write({Write::style(QStringLiteral("borderWidth"),
+                                          m_HideBorder ? QStringLiteral("0") : QStringLiteral("1")),
+                             Write::property(QStringLiteral("value"), m_AutoDisplayText),
+                             Write::style(QStringLiteral("color"), QString::fromLatin1(TextColour))});
     } catch (const platform::RuntimeError&) {
         odocTextArea.reset();
     }
