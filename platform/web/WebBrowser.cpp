@@ -233,6 +233,16 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         script.setRunsOnSubFrames(false);
         script.setSourceCode(bridgeScript());
         page_->scripts().insert(script);
+    } else {
+        // The program's world is made while the page loads, so that the
+        // first read after the load does not wait for it.
+        QWebEngineScript script;
+        script.setName(QStringLiteral("world"));
+        script.setWorldId(ProgramWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(QStringLiteral("void 0;"));
+        page_->scripts().insert(script);
     }
     connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         const QUrl url = request.requestedUrl();

@@ -18,6 +18,8 @@
 #include "shell/unicode/ctlUMultilineTxtBox.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -264,6 +266,12 @@ void frmUploadTo::Form_Load() {
 void frmUploadTo::drawFirstPictures() {
     picDropZone_->setPixmap(ctImage1_->Item(1));
     (void)ctImgBk_->Item(backgroundItem());
+    // The labels' text is drawn once off screen: the fonts' glyphs are then
+    // ready for the window's first paint.
+    QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
+    for (QLabel* label : skinLabels()) {
+        label->render(&scratch, label->pos());
+    }
 }
 
 void frmUploadTo::paintEvent(QPaintEvent*) {
