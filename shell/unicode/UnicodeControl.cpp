@@ -62,13 +62,23 @@ std::optional<HTMLElement> UnicodeControl::bindElement(const QString& id) {
 
 void UnicodeControl::on(const QString& elementId, const QString& type,
                         std::function<void(HTMLEventObj&)> handler) {
-    browser_->attachEvent(elementId, type, [handler = std::move(handler)](HTMLEventObj& event) {
-        try {
-            handler(event);
-        } catch (const platform::RuntimeError&) {
-            // The page went or did not answer; the event is dropped.
-        }
-    });
+    Handlers one;
+    one.emplace_back(type, std::move(handler));
+    on(elementId, std::move(one));
+}
+
+void UnicodeControl::on(const QString& elementId, Handlers handlers) {
+    std::vector<std::pair<QString, WebBrowser::EventHandler>> guarded;
+    for (auto& [type, handler] : handlers) {
+        guarded.emplace_back(type, [handler = std::move(handler)](HTMLEventObj& event) {
+            try {
+                handler(event);
+            } catch (const platform::RuntimeError&) {
+                // The page went or did not answer; the event is dropped.
+            }
+        });
+    }
+    browser_->attachEvents(elementId, std::move(guarded));
 }
 
 void UnicodeControl::blockKey(HTMLEventObj& event) {

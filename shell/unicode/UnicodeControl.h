@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // What the three Unicode controls share: the browser that fills the control,
 // loading the page and binding its element, the focus timer, the key
@@ -44,6 +46,9 @@ protected:
     // failures, so none crosses the event loop.
     void on(const QString& elementId, const QString& type,
             std::function<void(platform::web::HTMLEventObj&)> handler);
+    // Several events of one element, attached in one round trip.
+    using Handlers = std::vector<std::pair<QString, std::function<void(platform::web::HTMLEventObj&)>>>;
+    void on(const QString& elementId, Handlers handlers);
 
     // Blocking a key on the page's current event object.
     static void blockKey(platform::web::HTMLEventObj& event);

@@ -255,6 +255,33 @@ TEST_F(WebBrowserTest, ElementEventsArriveThroughTheEventLoopAndSwallowedKeysNev
     EXPECT_EQ(keys, expected);
 }
 
+// Several events of one element attached in one call arrive as if each had
+// been attached alone; a missing element takes none.
+TEST_F(WebBrowserTest, EventsAttachedTogetherEachArrive) {
+    load();
+    std::vector<QString> seen;
+    std::vector<std::pair<QString, WebBrowser::EventHandler>> handlers;
+    for (const QString& type : {QStringLiteral("focusin"), QStringLiteral("focusout")}) {
+        handlers.emplace_back(type, [&seen](HTMLEventObj& e) { seen.push_back(e.type); });
+    }
+    ASSERT_TRUE(browser_.attachEvents(QStringLiteral("field"), handlers));
+    EXPECT_FALSE(browser_.attachEvents(QStringLiteral("nothing"), handlers));
+    EXPECT_FALSE(browser_.attachEvents(QStringLiteral("field"), {}));
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser_));
+    browser_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser_));
+    browser_.giveKeyboardFocus();
+    const auto field = browser_.Document().getElementById(QStringLiteral("field"));
+    ASSERT_TRUE(field.has_value());
+    field->focus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 10000));
+    field->call(QStringLiteral("blur"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000));
+    const std::vector<QString> expected = {QStringLiteral("focusin"), QStringLiteral("focusout")};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(WebBrowserTest, FramesReportTheirCompletionAfterThePage) {
     writePage(QStringLiteral("inner.html"), "<!DOCTYPE html><html><body>inner</body></html>");
     writePage(QStringLiteral("outer.html"),
