@@ -164,8 +164,9 @@ private:
     void placeLimitationLink();
     // The load steps, in order.
     void Form_Load();
-    // The drop zone's idle picture and the skin's background, drawn while
-    // the load waits for its pages.
+    // The work of the window's first paint that can come early: the drop
+    // zone's idle picture, the skin's background and the labels' glyphs,
+    // drawn while the load waits for its pages.
     void drawFirstPictures();
     // The background item of ProgramState.lngSkin.
     [[nodiscard]] int backgroundItem() const;
