@@ -160,7 +160,7 @@ TEST_F(WebBrowserTest, WritesInOneRoundTripMeanWhatTheirSingleCallsMean) {
     EXPECT_EQ(area->getStyle(QStringLiteral("color")), QStringLiteral("rgb(91, 91, 91)"));
     EXPECT_EQ(eval(QStringLiteral("return typeof window.hit;")).toString(), QStringLiteral("undefined"));
 
-    // An attribute name the page refuses fails part way.
+    // An attribute name the page refuses stops the writes there.
     try {
         area->write({Write::style(QStringLiteral("width"), QStringLiteral("50")),
                      Write::attribute(QStringLiteral("no name"), QStringLiteral("x")),
