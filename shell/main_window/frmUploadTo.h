@@ -164,6 +164,12 @@ private:
     void placeLimitationLink();
     // The load steps, in order.
     void Form_Load();
+    // The work of the window's first paint that can come early: the drop
+    // zone's idle picture, the skin's background and the labels' glyphs,
+    // drawn while the load waits for its pages.
+    void drawFirstPictures();
+    // The background item of ProgramState.lngSkin.
+    [[nodiscard]] int backgroundItem() const;
     // The unload steps; they run once.
     void Form_Unload();
 
