@@ -10,8 +10,10 @@
 // refuses the PDF coder, though not PDFA, the same writer with PDF/A marks;
 // and its pixel-cache limits (memory 256 MiB, disk 1 GiB) refuse 20 photos of
 // 6000 x 4000 in one convert process. A policy of our own through
-// MAGICK_CONFIGURE_PATH cannot lift the coder's refusal. So convert runs once
-// a photo, writing a one-page PDFA file, with the decode hint
+// MAGICK_CONFIGURE_PATH is read (it can raise the memory limit) but cannot
+// lift the coder's refusal, and one process would hold every photo read at
+// full size, 16 bits a channel. So convert runs once a photo, writing a
+// one-page PDFA file (JPEG inside, quality 94), with the decode hint
 // -define jpeg:size= at the page's pixel size (libjpeg's shrink-on-load, as
 // our side asks for), and poppler's pdfunite joins the pages into one file:
 // the same decodes, scales and encodes, plus 20 process starts and a join that
