@@ -204,7 +204,10 @@ private:
     bool picDropZone_Event(QEvent* event);
     void showIdleDropZone();
     void showTotalSize();
-    void offerFile(const QString& path);
+    // Offers one file to the photo set with the description, which an intake
+    // reads once, at its first offer: the window is disabled while the intake
+    // runs, and every reading is a round trip to the box's page.
+    void offerFile(const QString& path, const QString& remarks);
     [[nodiscard]] static bool isRemoteItem(const QString& item);
 
     QLabel* picDropZone_ = nullptr;
