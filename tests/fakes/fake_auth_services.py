@@ -9,6 +9,7 @@ pages are real HTML the browser loads:
   /auth/untitled       a page without a title
   /auth/links          a sign-up link and a target=_blank link
   /connect/login_success.html, /login_failure.html   the end pages
+Control facebook_seed issues a known token (a stored link).
 Tokens hold "+ / = ! * $", which arrive changed when sent unencoded.
 """
 
@@ -191,3 +192,11 @@ def install(fake):
         album = {"id": str(1000 + len(record.setdefault("albums", []))), "name": name}
         record["albums"].append(album)
         return fake.json_reply(200, {"id": album["id"]})
+
+    def control_facebook_seed(srv, params):
+        """A token the service knows, as a stored link holds it."""
+        token = odd_token()
+        state(srv).tokens[token] = {"user": "1000234"}
+        return fake.json_reply(200, {"token": token, "user": "1000234"})
+
+    fake.CONTROLS["facebook_seed"] = control_facebook_seed
