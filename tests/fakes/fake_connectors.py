@@ -536,6 +536,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "flickr_method": req.notes.get("flickr_method"),
             "status": reply.status if isinstance(reply, Reply) else "close",
             "refused": req.notes.get("refused"),
+            "upload": req.notes.get("upload"),
             "problems": req.problems,
             "body_b64": base64.b64encode(body).decode(),
         }

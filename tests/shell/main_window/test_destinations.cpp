@@ -15,11 +15,14 @@
 #include "foundation/windows/frmMsgAutoClose.h"
 #include "platform/com/LocalServer.h"
 #include "platform/ui/ctMeter.h"
+#include "platform/ui/ctRadio.h"
+#include "shell/albums/frmAlbums.h"
 #include "shell/clsTray.h"
 #include "shell/main_window/SyncCopy.h"
 #include "shell/notices/frmPluginsPrompt.h"
 #include "shell/notices/frmShowUploadPrompt.h"
 #include "shell/unicode/ctlUMultilineTxtBox.h"
+#include "shell/unicode/ctlUnicodeTextBox.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScriptedPresenter.h"
 
@@ -121,6 +124,7 @@ protected:
 
     void TearDown() override {
         frmUploadTo::Unload();
+        frmAlbums::Unload();
         frmMsgAutoClose::Unload();
         frmPluginsPrompt::Unload();
         frmShowUploadPrompt::Unload();
@@ -218,18 +222,25 @@ protected:
         }
     }
 
-    // The chooser's answer: the choice written into the main window by name
-    // (none: the chooser closes without writing), then the chooser closes.
-    static ScriptedPresenter::WindowAnswer choose(std::optional<QString> album,
+    // The chooser's answer: a new album or folder of this name, named in the
+    // chooser's name box and taken with OK (no name: Cancel); what the test
+    // does meanwhile runs first.
+    static ScriptedPresenter::WindowAnswer choose(const QString& album,
                                                   std::function<void()> meanwhile = {}) {
         return [album, meanwhile](QWidget* w) {
+            auto* chooser = qobject_cast<frmAlbums*>(w);
+            ASSERT_NE(chooser, nullptr);
+            EXPECT_TRUE(chooser->Loaded());
             if (meanwhile) {
                 meanwhile();
             }
-            if (album && frmUploadTo::IsLoaded()) {
-                EXPECT_TRUE(frmUploadTo::Get().setProperty("FBUploadAlbumID", *album));
+            if (album.isEmpty()) {
+                chooser->btnCancel_Click();
+                return;
             }
-            w->close();
+            chooser->rdoNew()->setValue(true);
+            chooser->uctxtAlbum()->setText(album);
+            chooser->btnOK_Click();
         };
     }
 
@@ -321,11 +332,8 @@ TEST_F(Destinations, EachServiceHandsItsJobWithItsArgumentTypes) {
         opened.clear();
         ScriptedPresenter presenter;
         if (c.service != Service::Flickr) {
-            // Facebook keeps its default album when the chooser writes nothing.
-            presenter.expectWindow({QStringLiteral("frmAlbums")},
-                                   choose(c.service == Service::Facebook
-                                              ? std::nullopt
-                                              : std::optional<QString>(QStringLiteral("Trip & \"Co\" 1"))));
+            // A new album or folder, made through the chooser at the service.
+            presenter.expectWindow({QStringLiteral("frmAlbums")}, choose(QStringLiteral("Trip & \"Co\" 1")));
         }
         presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
         press(main, c.service);
@@ -353,7 +361,9 @@ TEST_F(Destinations, EachServiceHandsItsJobWithItsArgumentTypes) {
             EXPECT_FALSE(arg(j, 0).toString().isEmpty());
             EXPECT_EQ(arg(j, 1).toString(), files);
             EXPECT_EQ(arg(j, 2).toInt(), 1024);
-            EXPECT_EQ(arg(j, 3).toString(), album);
+            // The folder's identifier, as the chooser handed it back.
+            EXPECT_FALSE(arg(j, 3).toString().isEmpty());
+            EXPECT_NE(arg(j, 3).toString(), album);
             EXPECT_EQ(main.lblPbrCaption()->text(), c.service == Service::Google
                                                         ? QStringLiteral("before")
                                                         : QStringLiteral("Please wait..."));
@@ -365,7 +375,7 @@ TEST_F(Destinations, EachServiceHandsItsJobWithItsArgumentTypes) {
             EXPECT_EQ(arg(j, 2).toString(), QStringLiteral(" #\t# #\t# "));
             EXPECT_EQ(arg(j, 3).toInt(), 1024);
             EXPECT_EQ(arg(j, 4).toString(), QStringLiteral("ALL_FRIENDS"));
-            EXPECT_EQ(arg(j, 5).toString(), QStringLiteral("me"));
+            EXPECT_EQ(arg(j, 5).toString(), QStringLiteral("1000")) << "the new album's identifier";
             break;
         case Service::Flickr:
             EXPECT_EQ(arg(j, 0).toString(), tokens[c.service].at(0));
@@ -407,7 +417,7 @@ TEST_F(Destinations, EveryPressMakesItsOwnObjectWithTheSetAsPressed) {
     for (int run = 0; run < 2; ++run) {
         ScriptedPresenter presenter;
         presenter.expectWindow({QStringLiteral("frmAlbums")},
-                               choose(QStringLiteral("1000"), [] { ProgramState.objTray->RemoveAll(); }));
+                               choose(QStringLiteral("Beach"), [] { ProgramState.objTray->RemoveAll(); }));
         presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
         main.btnFacebook_Click();
         presenter.finish();
@@ -422,7 +432,8 @@ TEST_F(Destinations, EveryPressMakesItsOwnObjectWithTheSetAsPressed) {
     for (const QJsonObject& j : jobs) {
         EXPECT_EQ(arg(j, 1).toString(), a + QLatin1Char('\t') + b);
         EXPECT_EQ(arg(j, 2).toString(), QStringLiteral(" Sunset & \"sea\"#\t# Sunset & \"sea\""));
-        EXPECT_EQ(arg(j, 5).toString(), QStringLiteral("1000"));
+        EXPECT_FALSE(arg(j, 5).toString().isEmpty());
+        EXPECT_NE(arg(j, 5).toString(), QStringLiteral("me"));
     }
     ASSERT_EQ(main.arrFacebookServers.size(), 3u);
     EXPECT_NE(main.arrFacebookServers[1], main.arrFacebookServers[2]);
@@ -516,10 +527,8 @@ TEST_F(Destinations, AWindowUnloadedDuringTheChooserStopsTheHandler) {
     seed(Service::SkyDrive);
     frmUploadTo& main = frmUploadTo::Load();
     ScriptedPresenter presenter;
-    presenter.expectWindow({QStringLiteral("frmAlbums")}, choose(QStringLiteral("folder.1"), [] {
-                               frmUploadTo::Get().setProperty("FBUploadAlbumID", QStringLiteral("folder.1"));
-                               frmUploadTo::Unload();
-                           }));
+    presenter.expectWindow({QStringLiteral("frmAlbums")},
+                           choose(QStringLiteral("Late"), [] { frmUploadTo::Unload(); }));
     main.btnSkyDrive_Click();
     presenter.finish();
     settle();
@@ -630,9 +639,29 @@ TEST_F(SyncFolderCopy, AMissingFolderIsMadeAndTheCopyAlwaysShowsDone) {
     EXPECT_EQ(bytes(sync + QStringLiteral("/New & \"odd\" #1/a.jpg")), bytes(a));
 }
 
-// Destinations that would leave the sync folder, or cannot be a folder: the
-// photos are reported as not copied, without "Done!" or a folder opened, and
-// nothing is written outside.
+// Names that would lead out of the sync folder never become a destination,
+// whoever hands them back; a link or a file of the name is no folder below it.
+TEST_F(SyncFolderCopy, OnlyARealFolderBelowTheSyncFolderIsADestination) {
+    const QString outside = folder().root() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    QFile::link(outside, sync + QStringLiteral("/Link"));
+    folder().writeFile(QStringLiteral("SkyDrive Sync/File"), "a file");
+    QDir().mkpath(sync + QStringLiteral("/Here"));
+    for (const char* name : {"../outside", "a/b", "..", ".", "", "Link", "File"}) {
+        EXPECT_EQ(SyncCopy::DestinationFolder(sync + QLatin1Char('/'), QString::fromUtf8(name)), QString())
+            << name;
+    }
+    EXPECT_EQ(SyncCopy::DestinationFolder(sync + QLatin1Char('/'), QStringLiteral("Here")),
+              sync + QStringLiteral("/Here/"));
+    EXPECT_EQ(SyncCopy::DestinationFolder(sync + QLatin1Char('/'), QStringLiteral("New")),
+              sync + QStringLiteral("/New/"));
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(sync + QStringLiteral("/a")));
+}
+
+// A chosen name that is a link out of the sync folder or a file: the photos
+// are reported as not copied, without "Done!" or a folder opened, and nothing
+// is written outside.
 TEST_F(SyncFolderCopy, DestinationsOutsideOrUnusableAreReported) {
     addPhoto(QStringLiteral("a.jpg"));
     addPhoto(QStringLiteral("b.jpg"), Qt::green);
@@ -641,8 +670,7 @@ TEST_F(SyncFolderCopy, DestinationsOutsideOrUnusableAreReported) {
     QFile::link(outside, sync + QStringLiteral("/Link"));
     folder().writeFile(QStringLiteral("SkyDrive Sync/File"), "a file");
     frmUploadTo& main = frmUploadTo::Load();
-    for (const QString& name : {QStringLiteral("../outside"), QStringLiteral("a/b"), QStringLiteral(".."),
-                                QStringLiteral("Link"), QStringLiteral("File")}) {
+    for (const QString& name : {QStringLiteral("Link"), QStringLiteral("File")}) {
         SCOPED_TRACE(name.toStdString());
         ScriptedPresenter presenter;
         presenter.expectWindow({QStringLiteral("frmAlbums")}, choose(name));
