@@ -606,6 +606,9 @@ def main():
     def log(record):
         log_file.write(json.dumps(record) + "\n")
         log_file.flush()
+        # One line per request once its record is written, so that a test
+        # can wait for requests that other programs send.
+        print("request", flush=True)
 
     server.log = log
     print(server.server_address[1], flush=True)
