@@ -89,12 +89,16 @@ protected:
         uploads = std::make_unique<FakeServices>(o);
         ASSERT_TRUE(uploads->started());
         const QString ini =
-            QStringLiteral("[Dropbox]\nApiBase=%1\nWwwBase=%1\nContentBase=%2\nConsumerKey=%3\n"
-                           "ConsumerSecret=%4\nWebSite=https://site.example/dropbox\n"
-                           "[Flickr]\nApiBase=%1\nWwwBase=%1\nUploadBase=%2/\nApiKey=%5\nSharedSecret=%6\n"
-                           "WebSite=https://site.example/flickr\n"
-                           "[Facebook]\nGraphBase=%1\nWwwBase=%1\nRestBase=%1\nAppId=123456789012345\n"
-                           "WebSite=https://site.example/facebook\n")
+            QStringLiteral(
+                "[Dropbox]\nApiBase=%1\nWwwBase=%1\nContentBase=%2\nConsumerKey=%3\n"
+                "ConsumerSecret=%4\nWebSite=https://site.example/dropbox\n"
+                "[Flickr]\nApiBase=%1\nWwwBase=%1\nUploadBase=%2/\nApiKey=%5\nSharedSecret=%6\n"
+                "WebSite=https://site.example/flickr\n"
+                "[Facebook]\nGraphBase=%1\nWwwBase=%1\nRestBase=%1\nAppId=123456789012345\n"
+                "WebSite=https://site.example/facebook\n"
+                "[Google]\nApiBase=%1\nAccountsBase=%1\nUploadBase=%2\nScopeBase=https://www.googleapis.com\n"
+                "ClientId=g00gl3-cl13nt.apps.example\nClientSecret=g00gl3-s3cr3t\n"
+                "DriveWebSite=https://site.example/drive\n")
                 .arg(links->base(), uploads->base(), kConsumerKey, kConsumerSecret, kApiKey, kSharedSecret);
         folder().writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"), ini.toUtf8());
     }
@@ -296,6 +300,84 @@ TEST_F(EndToEnd, FacebookFromTheDropZoneToTheAlbum) {
         EXPECT_EQ(photos.at(i).value(QStringLiteral("photo_md5")).toString(), md5(bytes(sources.at(i))));
     }
     EXPECT_EQ(opened, QStringList{QStringLiteral("open https://site.example/facebook")});
+    EXPECT_TRUE(links->problems().isEmpty()) << links->problems().join(QLatin1Char('\n')).toStdString();
+}
+
+// Flickr: the stored token the service still accepts, no authorization
+// window, every photo posted with a valid api_sig and the token.
+TEST_F(EndToEnd, FlickrFromTheDropZoneToTheService) {
+    const QString token =
+        links->control(QStringLiteral("seed?service=flickr")).value(QStringLiteral("token")).toString();
+    startUploads(QString());
+    ASSERT_EQ(SettingsDocument::write(ProgramState.strSettingsFile, {{Path::FlickrAccessToken, token}}),
+              SettingsDocument::WriteResult::Written);
+    const QString a = makePhoto(QStringLiteral("x y.jpg"), Qt::magenta);
+    const QString b = makePhoto(QStringLiteral("z.jpg"), Qt::darkGreen);
+    frmUploadTo& main = frmUploadTo::Load();
+    drop(main, {a, b});
+    ScriptedPresenter presenter(40000);
+    presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
+    main.btnFlickr_Click();
+    presenter.finish();
+    ASSERT_TRUE(uploads->waitForRequests(2));
+    const QList<QString> sources = {a, b};
+    const QList<QJsonObject> posts = uploads->records();
+    ASSERT_EQ(posts.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject& r = posts.at(i);
+        EXPECT_TRUE(r.value(QStringLiteral("api_sig_valid")).toBool());
+        QString tokenSent;
+        QString photoMd5;
+        for (const QJsonObject& part : FakeServices::parts(r)) {
+            if (part.value(QStringLiteral("name")).toString() == u"auth_token") {
+                tokenSent = QString::fromUtf8(FakeServices::partContent(part));
+            }
+            if (part.value(QStringLiteral("name")).toString() == u"photo") {
+                photoMd5 = part.value(QStringLiteral("content_md5")).toString();
+            }
+        }
+        EXPECT_EQ(tokenSent, token);
+        EXPECT_EQ(photoMd5, md5(bytes(sources.at(i))));
+    }
+    EXPECT_EQ(opened, QStringList{QStringLiteral("open https://site.example/flickr")});
+    EXPECT_TRUE(links->problems().isEmpty()) << links->problems().join(QLatin1Char('\n')).toStdString();
+}
+
+// Google Drive: the stored link renewed, a new folder made through the
+// chooser, every photo posted into it with the renewed token.
+TEST_F(EndToEnd, GoogleDriveFromTheDropZoneToTheFolder) {
+    links->control(
+        QStringLiteral("google_config?client_id=g00gl3-cl13nt.apps.example&client_secret=g00gl3-s3cr3t"
+                       "&scope_host=www.googleapis.com"));
+    const QJsonObject seed = links->control(QStringLiteral("google_seed"));
+    startUploads(QString());
+    ASSERT_EQ(
+        SettingsDocument::write(ProgramState.strSettingsFile,
+                                {{Path::GoogleRefreshToken, seed.value(QStringLiteral("refresh")).toString()},
+                                 {Path::GoogleID, QStringLiteral("7")}}),
+        SettingsDocument::WriteResult::Written);
+    const QString a = makePhoto(QStringLiteral("g.jpg"), Qt::gray);
+    frmUploadTo& main = frmUploadTo::Load();
+    drop(main, {a});
+    ScriptedPresenter presenter(40000);
+    presenter.expectWindow({QStringLiteral("frmAlbums")}, newEntry(QStringLiteral("Drive folder")));
+    presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
+    main.btnGoogle_Click();
+    presenter.finish();
+    ASSERT_TRUE(uploads->waitForRequests(1));
+    const QJsonObject r = uploads->records().constFirst();
+    EXPECT_TRUE(
+        FakeServices::header(r, QStringLiteral("Authorization")).startsWith(QStringLiteral("OAuth ")));
+    EXPECT_GT(FakeServices::header(r, QStringLiteral("Authorization")).size(), 6);
+    const QList<QJsonObject> parts = FakeServices::parts(r);
+    ASSERT_EQ(parts.size(), 2);
+    const QJsonArray parents =
+        parts.at(0).value(QStringLiteral("json")).toObject().value(QStringLiteral("parents")).toArray();
+    ASSERT_EQ(parents.size(), 1);
+    EXPECT_FALSE(parents.at(0).toObject().value(QStringLiteral("id")).toString().isEmpty());
+    // The photo's bytes, and the blank line the service's form puts after them.
+    EXPECT_EQ(FakeServices::partContent(parts.at(1)), bytes(a) + "\r\n");
+    EXPECT_EQ(opened, QStringList{QStringLiteral("open https://site.example/drive")});
     EXPECT_TRUE(links->problems().isEmpty()) << links->problems().join(QLatin1Char('\n')).toStdString();
 }
 
