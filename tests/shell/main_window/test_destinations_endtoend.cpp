@@ -42,7 +42,7 @@ const QString kConsumerSecret = QStringLiteral("s3cr3t0f4pp1234");
 const QString kApiKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString kSharedSecret = QStringLiteral("fedcba9876543210");
 
-class EndToEnd : public MainWindowTest {
+class DestinationsEndToEnd : public MainWindowTest {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(bus().start()); }
     static PrivateSessionBus& bus() {
@@ -159,7 +159,7 @@ protected:
 // Dropbox: the stored link, a new folder made at the service through the
 // chooser, the job to the real server, each photo put with a valid OAuth 1.0
 // signature (oauthlib) into that folder, byte for byte.
-TEST_F(EndToEnd, DropboxFromTheDropZoneToTheService) {
+TEST_F(DestinationsEndToEnd, DropboxFromTheDropZoneToTheService) {
     const QJsonObject seed = links->control(QStringLiteral("seed?service=dropbox"));
     startUploads(seed.value(QStringLiteral("secret")).toString());
     ASSERT_EQ(SettingsDocument::write(
@@ -202,7 +202,7 @@ TEST_F(EndToEnd, DropboxFromTheDropZoneToTheService) {
 
 // Dropbox without a stored link: the interactive link in the two-step
 // windows, the user authorizing in the browser; then the upload.
-TEST_F(EndToEnd, DropboxAfterTheInteractiveLink) {
+TEST_F(DestinationsEndToEnd, DropboxAfterTheInteractiveLink) {
     // The token the link will get is not known yet: the upload fake learns
     // the secret from the connectors' fake once the link is made.
     const QString a = makePhoto(QStringLiteral("a.jpg"), Qt::blue);
@@ -258,7 +258,7 @@ TEST_F(EndToEnd, DropboxAfterTheInteractiveLink) {
 // Facebook: the stored link, a new album made through the chooser, every
 // photo posted to that album as a multipart form (Python's email parser)
 // with the description and the known token.
-TEST_F(EndToEnd, FacebookFromTheDropZoneToTheAlbum) {
+TEST_F(DestinationsEndToEnd, FacebookFromTheDropZoneToTheAlbum) {
     const QJsonObject seed = links->control(QStringLiteral("facebook_seed"));
     startUploads(QString());
     ASSERT_EQ(
@@ -305,7 +305,7 @@ TEST_F(EndToEnd, FacebookFromTheDropZoneToTheAlbum) {
 
 // Flickr: the stored token the service still accepts, no authorization
 // window, every photo posted with a valid api_sig and the token.
-TEST_F(EndToEnd, FlickrFromTheDropZoneToTheService) {
+TEST_F(DestinationsEndToEnd, FlickrFromTheDropZoneToTheService) {
     const QString token =
         links->control(QStringLiteral("seed?service=flickr")).value(QStringLiteral("token")).toString();
     startUploads(QString());
@@ -345,7 +345,7 @@ TEST_F(EndToEnd, FlickrFromTheDropZoneToTheService) {
 
 // Google Drive: the stored link renewed, a new folder made through the
 // chooser, every photo posted into it with the renewed token.
-TEST_F(EndToEnd, GoogleDriveFromTheDropZoneToTheFolder) {
+TEST_F(DestinationsEndToEnd, GoogleDriveFromTheDropZoneToTheFolder) {
     links->control(
         QStringLiteral("google_config?client_id=g00gl3-cl13nt.apps.example&client_secret=g00gl3-s3cr3t"
                        "&scope_host=www.googleapis.com"));
@@ -383,7 +383,7 @@ TEST_F(EndToEnd, GoogleDriveFromTheDropZoneToTheFolder) {
 
 // The desktop client present: the dropped photos are copied into its sync
 // folder, no server starts, the folder opens.
-TEST_F(EndToEnd, TheDesktopClientVariantCopiesAndStartsNoServer) {
+TEST_F(DestinationsEndToEnd, TheDesktopClientVariantCopiesAndStartsNoServer) {
     startUploads(QString());
     const QString sync = folder().root() + QStringLiteral("/SkyDrive");
     QDir().mkpath(sync);
