@@ -499,6 +499,30 @@ TEST_F(Destinations, FlickrRefusedTokenAndAbandonedAuthorizationIs573) {
     EXPECT_FALSE(main.fraProgress()->isVisible());
 }
 
+// No stored Dropbox link and an abandoned interactive link: message 573,
+// nothing chosen or sent, the window back.
+TEST_F(Destinations, DropboxAbandonedLinkIs573) {
+    addPhoto(QStringLiteral("a.jpg"));
+    frmUploadTo& main = frmUploadTo::Load();
+    ScriptedPresenter presenter;
+    presenter.expectWindow({QStringLiteral("frmAuthorize")}, [&main](QWidget* w) {
+        EXPECT_FALSE(main.isEnabled());
+        auto* window = qobject_cast<connectors::TwoStepWindow*>(w);
+        ASSERT_NE(window, nullptr);
+        window->reject();
+    });
+    presenter.expectMessageBox({modMessages::MessageText(573), 64, QStringLiteral("Zembra")},
+                               platform::ui::MsgBoxResult::OK);
+    main.btnDropbox_Click();
+    EXPECT_TRUE(presenter.done()) << presenter.seen().join(QLatin1Char('\n')).toStdString();
+    presenter.finish();
+    settle();
+    EXPECT_EQ(created(), 0);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_FALSE(main.fraProgress()->isVisible());
+    EXPECT_NE(main.dropboxConnector(), nullptr) << "the press's connector stays until the next press";
+}
+
 // A server that cannot create the object: error 429 reported at the button,
 // the panel off, the window back, no "Done!" and no site.
 TEST_F(Destinations, AServerThatCannotCreateIsReportedAtTheButton) {
