@@ -2,7 +2,9 @@
 #include "shell/main_window/frmUploadTo.h"
 
 #include "button/qvButton.h"
+#include "connectors/dropbox/clsDropbox.h"
 #include "connectors/facebook/clsFacebook.h"
+#include "connectors/skydrive/clsSkydrive.h"
 #include "foundation/ProgramState.h"
 #include "foundation/windows/ProgramIcon.h"
 #include "platform/com/LocalServer.h"
@@ -74,6 +76,7 @@ frmUploadTo::frmUploadTo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHi
     platform::ui::ResizeTwips(this, layout::WindowWidth, layout::WindowHeight);
     createControls();
     createProgressPanel();
+    connectCloudDestinations();
 }
 
 frmUploadTo::~frmUploadTo() = default;
