@@ -58,6 +58,7 @@ BENCH_PACKAGES=(
   libjpeg-turbo-progs
   libvips-tools
   imagemagick
+  poppler-utils
   curl
   zip
 )

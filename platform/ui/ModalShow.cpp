@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace platform::ui {
 namespace {
@@ -36,51 +37,42 @@ private:
     QEventLoop* loop_;
 };
 
-void postPresenter(QWidget* window) {
-    QPointer<QWidget> guard(window);
-    QTimer::singleShot(0, window, [guard] {
-        if (guard && guard->isVisible() && presenter()) {
-            presenter()(guard.data());
+// Hands the window to the tests' presenter once the modal loop runs. A
+// window that loads as it is shown (and lets events run meanwhile) is not
+// visible yet when the first pass comes: it is looked at again on the next
+// pass, for as long as its modal show lasts.
+void presentWhenVisible(const QPointer<QWidget>& guard, const std::shared_ptr<bool>& showing) {
+    QTimer::singleShot(0, guard.data(), [guard, showing] {
+        if (!guard || !*showing || !presenter()) {
+            return;
         }
+        if (!guard->isVisible()) {
+            presentWhenVisible(guard, showing);
+            return;
+        }
+        presenter()(guard.data());
     });
 }
 
-// Waits for the window's first show, then hands it over: a window that
-// prepares itself before it shows (letting events run meanwhile) reaches the
-// presenter only once it is up.
-class ShowWatcher final : public QObject {
-public:
-    explicit ShowWatcher(QWidget* watched) : QObject(watched), watched_(watched) {
-        watched->installEventFilter(this);
+std::shared_ptr<bool> schedulePresenter(QWidget* window) {
+    auto showing = std::make_shared<bool>(true);
+    if (presenter()) {
+        presentWhenVisible(QPointer<QWidget>(window), showing);
     }
+    return showing;
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == watched_ && event->type() == QEvent::Show) {
-            watched_->removeEventFilter(this);
-            postPresenter(watched_);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
+// Marks the end of a modal show, so that its window is not looked at again.
+class ShowingFlag {
+public:
+    explicit ShowingFlag(std::shared_ptr<bool> flag) : flag_(std::move(flag)) {}
+    ~ShowingFlag() { *flag_ = false; }
+    ShowingFlag(const ShowingFlag&) = delete;
+    ShowingFlag& operator=(const ShowingFlag&) = delete;
 
 private:
-    QWidget* watched_;
+    std::shared_ptr<bool> flag_;
 };
-
-// Hands the window to the tests' presenter once the modal loop runs; the
-// watcher of a window not yet shown, which the caller drops when the window
-// never showed.
-QPointer<QObject> schedulePresenter(QWidget* window) {
-    if (!presenter()) {
-        return {};
-    }
-    if (window->isVisible()) {
-        postPresenter(window);
-        return {};
-    }
-    return new ShowWatcher(window);
-}
 
 } // namespace
 
@@ -90,24 +82,21 @@ int ShowModal(QWidget* window) {
                            QStringLiteral("Object variable or With block variable not set"),
                            QStringLiteral("ShowModal"));
     }
-    QPointer<QObject> watcher = schedulePresenter(window);
+    const ShowingFlag showing(schedulePresenter(window));
     if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        const int result = dialog->exec();
-        delete watcher.data();
-        return result;
+        return dialog->exec();
     }
     QPointer<QWidget> guard(window);
     window->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
-    auto* hideWatcher = new HideWatcher(window, &loop);
+    auto* watcher = new HideWatcher(window, &loop);
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->show();
     if (window->isVisible()) {
         loop.exec(QEventLoop::DialogExec);
     }
-    delete watcher.data();
     if (guard) {
-        delete hideWatcher;
+        delete watcher;
         guard->setWindowModality(Qt::NonModal);
     }
     return 0;
@@ -124,8 +113,15 @@ void ShowModeless(QWidget* window) {
 }
 
 void PresentModal(QWidget* window) {
-    if (window != nullptr) {
-        schedulePresenter(window);
+    if (window != nullptr && presenter()) {
+        // The caller's own loop follows at once: the window is visible by
+        // the first pass, or never looked at.
+        QPointer<QWidget> guard(window);
+        QTimer::singleShot(0, window, [guard] {
+            if (guard && guard->isVisible() && presenter()) {
+                presenter()(guard.data());
+            }
+        });
     }
 }
 

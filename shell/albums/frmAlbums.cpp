@@ -136,14 +136,14 @@ frmAlbums::frmAlbums()
             uctxtAlbum_->SetSuperfocus();
         }
     });
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
-                          [this](QWidget*, QWidget* now) { focusChanged(now); });
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
-// The controls give up the focus as they go, after this window has stopped
-// being a chooser: stop watching first.
 frmAlbums::~frmAlbums() {
-    disconnect(focusWatch_);
+    // The children go before QObject's own clean-up would cut this link, and
+    // their going moves the focus: the handler must not run on a half-gone window.
+    disconnect(focusConnection_);
 }
 
 QString frmAlbums::NamePlaceholder() const {

@@ -96,13 +96,13 @@ private:
     void Form_Unload();
     void focusChanged(QWidget* now);
 
-    QMetaObject::Connection focusWatch_;
     std::uint8_t loadAs_ = 0;
     QPointer<QObject> parentWindow_;
     bool loaded_ = false;
     bool loading_ = false;
     bool written_ = false;
     bool unloaded_ = false;
+    QMetaObject::Connection focusConnection_;
 
     std::unique_ptr<connectors::clsFacebook> clsFacebook_;
     std::unique_ptr<connectors::clsDropbox> clsDropbox_;

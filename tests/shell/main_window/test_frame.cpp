@@ -6,7 +6,10 @@
 #include "platform/ui/ctImage.h"
 #include "platform/ui/ctMeter.h"
 #include "platform/ui/ctTray.h"
+#include "platform/web/HTMLDocument.h"
+#include "platform/web/WebBrowser.h"
 #include "shell/main_window/CrossLabel.h"
+#include "shell/unicode/ctlUMultilineTxtBox.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>
@@ -49,7 +52,7 @@ const Placed kControls[] = {
      u"Note: Each of the above services may have their own limitations, and are governed by their respective "
      u"terms and conditions."},
     {"btnClose", 9375 - 420, 165, -1, -1, nullptr},
-    {"cmdCancel", 7635, 6660, 1050, 345, nullptr},
+    {"cmdCancel", 7635, 6585, 1050, 345, nullptr},
     {"fraProgress", 0, 0, 5130, 2175, nullptr},
     {"pbrProgress", -1, -1, 4605, -1, nullptr},
     {"lblUpdateCaption", -1, -1, -1, -1, u"Progress"},
@@ -109,6 +112,11 @@ TEST_F(MainWindowTest, EveryControlStandsAtItsPlaceWithItsText) {
         }
         if (c.height >= 0) {
             EXPECT_EQ(HeightTwips(w), c.height);
+        }
+        // Nothing of the window's own controls is cut off by its edges.
+        if (w->parentWidget() == &window) {
+            EXPECT_TRUE(window.rect().contains(w->geometry()))
+                << w->geometry().x() << "," << w->geometry().y();
         }
         if (c.text != nullptr) {
             const QString expected = QString::fromUtf16(c.text);
@@ -177,6 +185,29 @@ TEST_F(MainWindowTest, LoadGivesTheTooltipsTheIconAndEmptyUploadLists) {
         ASSERT_EQ(list->size(), 1u);
         EXPECT_EQ(list->front(), nullptr);
     }
+}
+
+// The description box's page and the panel's page load side by side: when
+// the load ends, each stands complete and bound.
+TEST_F(MainWindowTest, LoadLeavesBothPagesCompleteAndBound) {
+    frmUploadTo& window = frmUploadTo::Load();
+    ctlUMultilineTxtBox* box = window.WBRemarks();
+    EXPECT_EQ(box->WBTextBox()->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
+    EXPECT_EQ(box->Text(), QString());
+    const auto area = box->WBTextBox()->Document().getElementById(QStringLiteral("TextContent"));
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->getProperty(QStringLiteral("value")).toString(),
+              u"Description applies for Zembraing photos to Facebook and Flickr only");
+    box->setText(QStringLiteral("Holiday"));
+    EXPECT_EQ(box->Text(), u"Holiday");
+
+    platform::web::WebBrowser* ads = window.wbAds();
+    EXPECT_EQ(ads->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
+    EXPECT_EQ(ads->Document().body().getStyle(QStringLiteral("margin")), u"0px");
+
+    // The drop zone shows its idle picture, the window its skin's background.
+    EXPECT_EQ(window.picDropZone()->pixmap().cacheKey(), window.ctImage1()->Item(1).cacheKey());
+    EXPECT_EQ(window.background().cacheKey(), window.ctImgBk()->Item(1).cacheKey());
 }
 
 TEST_F(MainWindowTest, TheSizeListHoldsFourSizesWithTheirData) {
