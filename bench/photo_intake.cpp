@@ -5,6 +5,7 @@
 // called directly on an empty set. Both sides do the same image checks and
 // fingerprints; the ratio is the window's own share. Alternating rounds
 // (bench/Rounds.h), each side starting from an empty photo set.
+#include "bench/Photos.h"
 #include "bench/Rounds.h"
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"
@@ -12,12 +13,10 @@
 #include "shell/main_window/frmUploadTo.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -31,25 +30,6 @@ namespace {
 constexpr int Photos = 100;
 constexpr int Rounds = 5;
 
-QByteArray makeJpeg() {
-    QImage picture(6000, 4000, QImage::Format_RGB32);
-    std::uint32_t noise = 7;
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            line[x] = qRgb((x / 24 + int(noise >> 29)) & 0xFF, (y / 16) & 0xFF, (x + y) / 40 & 0xFF);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    writer.write(picture);
-    return bytes;
-}
-
 // One photo under 100 names, each with its own bytes after the end marker
 // (inside the fingerprint's sample), so the set takes every one of them.
 QStringList makePhotos(const QString& folder) {
@@ -62,7 +42,7 @@ QStringList makePhotos(const QString& folder) {
         QFile f(path);
         if (!(f.exists() && f.size() > qint64(tail.size()))) {
             if (jpeg.isEmpty()) {
-                jpeg = makeJpeg();
+                jpeg = bench::makeJpeg(6000, 4000, 7);
             }
             if (!f.open(QIODevice::WriteOnly) || f.write(jpeg + tail) != jpeg.size() + tail.size()) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

@@ -3,17 +3,16 @@
 // (bench/Rounds.h): the intake includes the image checks, so its ratio is at
 // least 1, and the rest is the fingerprints and the attribution look-ups.
 // Also the bytes the fingerprints read per photo (from /proc/self/io).
+#include "bench/Photos.h"
 #include "bench/Rounds.h"
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpImage.h"
 #include "foundation/image/cGDIpToken.h"
 #include "shell/clsTray.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <cstdio>
 #include <memory>
 
@@ -35,25 +34,6 @@ long long readBytesSoFar() {
     return -1;
 }
 
-QByteArray makeJpeg() {
-    QImage picture(6000, 4000, QImage::Format_RGB32);
-    std::uint32_t noise = 99;
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            line[x] = qRgb((x / 24 + int(noise >> 29)) & 0xFF, (y / 16) & 0xFF, (x + y) / 40 & 0xFF);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    writer.write(picture);
-    return bytes;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +43,7 @@ int main(int argc, char** argv) {
 
     // One photo, many files: each differs from the others after the end
     // marker, inside the sample at the end, so every fingerprint differs.
-    const QByteArray jpeg = makeJpeg();
+    const QByteArray jpeg = bench::makeJpeg(6000, 4000, 99);
     QStringList paths;
     for (int i = 0; i < Photos; ++i) {
         const QString path = work + QStringLiteral("/photo_set_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));

@@ -23,15 +23,14 @@
 // print_pdf_20_memory: the peak resident set (VmHWM) of a fresh process of
 // this program that prints the 20 photos, against one photo decoded at full
 // size (6000 x 4000 x 4 bytes); goal below twice that.
+#include "bench/Photos.h"
 #include "bench/Rounds.h"
 #include "platform/wia/PhotoPrinting.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -47,25 +46,6 @@ constexpr int Width = 6000;
 constexpr int Height = 4000;
 constexpr double Dpi = 300;
 
-QByteArray makeJpeg() {
-    QImage picture(Width, Height, QImage::Format_RGB32);
-    std::uint32_t noise = 11;
-    for (int y = 0; y < picture.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            line[x] = qRgb((x / 24 + int(noise >> 29)) & 0xFF, (y / 16) & 0xFF, (x + y) / 40 & 0xFF);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    writer.write(picture);
-    return bytes;
-}
-
 QStringList makePhotos(const QString& folder) {
     QDir().mkpath(folder);
     QStringList paths;
@@ -76,7 +56,7 @@ QStringList makePhotos(const QString& folder) {
         QFile f(path);
         if (!(f.exists() && f.size() > qint64(tail.size()))) {
             if (jpeg.isEmpty()) {
-                jpeg = makeJpeg();
+                jpeg = bench::makeJpeg(Width, Height, 11);
             }
             if (!f.open(QIODevice::WriteOnly) || f.write(jpeg + tail) != jpeg.size() + tail.size()) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
