@@ -49,6 +49,7 @@ TEST_PACKAGES=(
   libglib2.0-bin
   trayer
   xdotool
+  imagemagick
   poppler-utils
   unzip
 )
