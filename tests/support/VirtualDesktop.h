@@ -2,8 +2,8 @@
 
 // A virtual X display (Xvfb) with trayer as its notification area, for tests
 // that run programs on a real display server and look at them and drive them
-// from outside with the X tools: xdotool for windows, clicks and keys,
-// ImageMagick's import for screenshots. Every call has a time limit; the
+// from outside with the X tools: xdotool for windows, clicks and keys, xprop
+// and xwininfo for their properties, ImageMagick's import for screenshots. Every call has a time limit; the
 // processes end with the object.
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -178,6 +178,32 @@ public:
             }
         }
         return QRect(x, y, w, h);
+    }
+
+    // A window's kinds as its program declared them (_NET_WM_WINDOW_TYPE:
+    // "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DIALOG" ...),
+    // empty when it declared none or has gone.
+    [[nodiscard]] QStringList windowTypes(const QString& id) const {
+        const auto out =
+            tool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        if (!out) {
+            return {};
+        }
+        const qsizetype equals = out->indexOf(" = ");
+        if (equals < 0) {
+            return {};
+        }
+        QStringList types;
+        for (const QByteArray& type : out->mid(equals + 3).trimmed().split(',')) {
+            types.append(QString::fromLatin1(type.trimmed()));
+        }
+        return types;
+    }
+
+    // Whether a window bypasses the window manager (popups, tooltips).
+    [[nodiscard]] bool overrideRedirect(const QString& id) const {
+        const auto out = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        return out && out->contains("Override Redirect State: yes");
     }
 
     // Moves the pointer to a point of the screen and clicks there: button

@@ -33,17 +33,28 @@ const QPoint SettingsButton(8775 / 15 + 11, 6285 / 15 + 11);
 const QPoint SettingsCancel((7800 - 1350) / 15 + 40, (5100 - 600) / 15 + 13);
 const QPoint CallOutOk(1560 / 15 + 35, 1440 / 15 + 14);
 
+const QString ToolTip = QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP");
+const QString Dialog = QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG");
+
 // Generous limits: the suite runs on loaded machines, and the program
 // starts a web engine.
 constexpr int StartLimitMs = 120000;
 constexpr int StepLimitMs = 30000;
 
+// The fake answers the connectivity probe as the Graph server answers a
+// request without a token.
+FakeServices::Options probeAnswers() {
+    FakeServices::Options options;
+    options.script = {QStringLiteral("400")};
+    return options;
+}
+
 class WholeProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString missing =
-            VirtualDesktop::missingTool({QStringLiteral("Xvfb"), QStringLiteral("trayer"),
-                                         QStringLiteral("xdotool"), QStringLiteral("import")});
+        const QString missing = VirtualDesktop::missingTool(
+            {QStringLiteral("Xvfb"), QStringLiteral("trayer"), QStringLiteral("xdotool"),
+             QStringLiteral("xprop"), QStringLiteral("xwininfo"), QStringLiteral("import")});
         if (!missing.isEmpty()) {
             GTEST_SKIP() << missing.toStdString() << " is not installed";
         }
@@ -186,14 +197,25 @@ protected:
         return false;
     }
 
-    // The program's one popup window that is none of the known ones: the
-    // tray menu (or, after its exit item, the question box).
-    std::optional<VirtualDesktop::Window> waitForOther(const QStringList& known) {
+    // The program's tray menu: a new window that bypasses the window
+    // manager and is no tooltip (which come and go with the pointer).
+    std::optional<VirtualDesktop::Window> waitForMenu() {
+        return waitForNew([&](const VirtualDesktop::Window& w) {
+            return desktop_.overrideRedirect(w.id) && !desktop_.windowTypes(w.id).contains(ToolTip);
+        });
+    }
+    // The exit question: a dialog other than the main window.
+    std::optional<VirtualDesktop::Window> waitForQuestion(const QString& mainWindow) {
+        return waitForNew([&](const VirtualDesktop::Window& w) {
+            return w.id != mainWindow && desktop_.windowTypes(w.id).contains(Dialog);
+        });
+    }
+    template <class Kind> std::optional<VirtualDesktop::Window> waitForNew(Kind kind) {
         std::optional<VirtualDesktop::Window> found;
         VirtualDesktop::waitFor(
             [&] {
                 for (const auto& w : desktop_.visibleWindows(QStringLiteral("zembra"))) {
-                    if (!known.contains(w.id) && !desktop_.trayArea().contains(w.geometry)) {
+                    if (kind(w)) {
                         found = w;
                     }
                 }
@@ -201,6 +223,22 @@ protected:
             },
             StepLimitMs);
         return found;
+    }
+
+    // The program's top-level windows as they stand, for failure messages.
+    [[nodiscard]] std::string windowsNow() const {
+        QStringList lines;
+        for (const auto& w : desktop_.visibleWindows(QStringLiteral("zembra"))) {
+            const QRect& g = w.geometry;
+            lines.append(QStringLiteral("%1 %2x%3+%4+%5 %6")
+                             .arg(w.id)
+                             .arg(g.width())
+                             .arg(g.height())
+                             .arg(g.x())
+                             .arg(g.y())
+                             .arg(desktop_.windowTypes(w.id).join(QLatin1Char(','))));
+        }
+        return QStringLiteral("\nwindows now:\n").toStdString() + lines.join(QLatin1Char('\n')).toStdString();
     }
 
     bool clickIcon(int button, int repeat = 1) const {
@@ -214,7 +252,7 @@ protected:
         EXPECT_TRUE(desktop_.screenshot(path, area.adjusted(-8, -8, 8, 8))) << name.toStdString();
     }
 
-    FakeServices fake_{FakeServices::Options{{QStringLiteral("400")}}};
+    FakeServices fake_{probeAnswers()};
     PrivateSessionBus bus_;
     TempProgramFolder folder_;
     QTemporaryDir runtime_;
@@ -244,12 +282,11 @@ TEST_F(WholeProgram, TheTrayIconDrivesTheProgramFromStartToExit) {
     EXPECT_EQ(probe.value(QStringLiteral("path")).toString(), QStringLiteral("/me"));
 
     // A right click shows the menu; Escape closes it.
-    const QStringList known{main->id};
     ASSERT_TRUE(clickIcon(3));
-    auto menu = waitForOther(known);
-    ASSERT_TRUE(menu) << "no menu after a right click";
+    auto menu = waitForMenu();
+    ASSERT_TRUE(menu) << "no menu after a right click" << windowsNow();
     screenshot(QStringLiteral("tray_menu.png"), menu->geometry);
-    ASSERT_TRUE(desktop_.key(QStringLiteral("Escape")));
+    ASSERT_TRUE(desktop_.keyInto(menu->id, QStringLiteral("Escape")));
     ASSERT_TRUE(waitUntilVisible(menu->id, false)) << "the menu stayed";
 
     // A double click hides the main window, another shows it again.
@@ -277,13 +314,13 @@ TEST_F(WholeProgram, TheTrayIconDrivesTheProgramFromStartToExit) {
     // " Exit Zembra" (the third item) asks; Yes ends the program and the
     // upload server.
     ASSERT_TRUE(clickIcon(3));
-    menu = waitForOther(known);
-    ASSERT_TRUE(menu) << "no menu after a right click";
+    menu = waitForMenu();
+    ASSERT_TRUE(menu) << "no menu after a right click" << windowsNow();
     const QRect items = menu->geometry;
     ASSERT_TRUE(desktop_.clickAt(QPoint(items.center().x(), items.top() + items.height() * 5 / 6), 1));
     ASSERT_TRUE(waitUntilVisible(menu->id, false));
-    const auto question = waitForOther(known);
-    ASSERT_TRUE(question) << "no question after Exit Zembra";
+    const auto question = waitForQuestion(main->id);
+    ASSERT_TRUE(question) << "no question after Exit Zembra" << windowsNow();
     screenshot(QStringLiteral("tray_exit_question.png"), question->geometry);
     ASSERT_TRUE(desktop_.keyInto(question->id, QStringLiteral("alt+y")));
 
