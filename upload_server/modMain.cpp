@@ -2,7 +2,6 @@
 
 #include "foundation/modMain.h"
 #include "platform/text/CodePage.h"
-#include "platform/wia/ImageFile.h"
 
 #include <QDir>
 
@@ -15,17 +14,7 @@ QByteArray GetResizedFileContent(const QString& path, const std::int32_t& size) 
 }
 
 bool IsImage(const QString& path) {
-    try {
-        platform::wia::ImageFile image;
-        image.LoadFile(path);
-        const QString id = image.FormatID();
-        return id == QString::fromUtf16(platform::wia::FormatID::BMP) ||
-               id == QString::fromUtf16(platform::wia::FormatID::GIF) ||
-               id == QString::fromUtf16(platform::wia::FormatID::JPEG) ||
-               id == QString::fromUtf16(platform::wia::FormatID::PNG);
-    } catch (...) {
-        return false;
-    }
+    return IsImageFile(path);
 }
 
 QByteArray ADO_EncodeUTF8(const QString& text) {

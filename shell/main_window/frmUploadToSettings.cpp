@@ -1,5 +1,6 @@
 // The main window's settings button.
 #include "button/qvButton.h"
+#include "connectors/facebook/clsFacebook.h"
 #include "foundation/ProgramState.h"
 #include "foundation/windows/ModalGuard.h"
 #include "shell/main_window/frmUploadTo.h"
@@ -9,6 +10,17 @@ void frmUploadTo::btnSettings_Click() {
     if (!ProgramState.blnModalOpen) {
         frmSettings& settings = frmSettings::Get();
         settings.setApplySkin([this] { ApplySkin(); });
+        // The Facebook connector lives as long as this window and loaded its
+        // token when it was made: a re-authorization in the settings window
+        // stores a new one (or none), which it reads at once. Looked up anew,
+        // as a link that ends the program unloads this window on the way.
+        settings.setFacebookRelinked([] {
+            if (frmUploadTo::IsLoaded()) {
+                if (connectors::clsFacebook* facebook = frmUploadTo::Get().facebookConnector()) {
+                    facebook->GetAuthFBUserInfoFromDB();
+                }
+            }
+        });
         modMain::ShowModal(&settings);
     }
     // The selection by code never shows the important note.

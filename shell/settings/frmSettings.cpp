@@ -179,6 +179,7 @@ frmSettings::frmSettings()
         plainLook(b);
         MoveTwips(b, 2250, top, 1200, 360);
         btnRevoke_[static_cast<std::size_t>(r.index)] = b;
+        connect(b, &qvButton::Click, this, [this, i = r.index] { btnRevoke_Click(i); });
     }
 
     fraAbout_ = makePage(QStringLiteral("fraAbout"), QStringLiteral("About"));
@@ -330,7 +331,9 @@ void frmSettings::btnAction_Click() {
         ProgramState.lngUploadSize = oldSize;
         ProgramState.lngSkin = oldSkin;
         (void)platform::ui::MsgBox(
-            QStringLiteral("Error %1: %2").arg(error.number()).arg(error.description()),
+            QStringLiteral("Error %1 (%2) in procedure btnAction_Click of Form frmSettings")
+                .arg(error.number())
+                .arg(error.description()),
             platform::ui::MsgBoxStyle::Exclamation, QStringLiteral("Zembra"));
     }
     done(Accepted);

@@ -28,6 +28,10 @@ public:
 
     // Re-skins the main window after "OK" (the main window sets it).
     void setApplySkin(std::function<void()> apply) { applySkin_ = std::move(apply); }
+    // Runs after every Facebook re-authorization, linked or not, so that a
+    // Facebook connector kept elsewhere (the main window's) reads the token
+    // now stored instead of the one it loaded at its creation.
+    void setFacebookRelinked(std::function<void()> relinked) { facebookRelinked_ = std::move(relinked); }
 
     // The important note on the slow original-size choice, shown modally
     // (the photo intake's note window); tests record it instead.
@@ -45,8 +49,14 @@ public:
     [[nodiscard]] QFrame* fraAbout() const { return fraAbout_; }
     [[nodiscard]] QLabel* lblVersion() const { return lblVersion_; }
     [[nodiscard]] QLabel* Label4() const { return label4_; }
+    // The re-authorization buttons by their design indexes: 0 Facebook,
+    // 1 Flickr, 2 SkyDrive, 3 Google Drive, 4 Dropbox; null for any other.
+    [[nodiscard]] qvButton* btnRevoke(int index) const;
 
     void btnMode_Click(int index);
+    // Blanks the service's stored link, runs a new connector's interactive
+    // link and tells the user when it failed; the window stays open.
+    void btnRevoke_Click(int index);
     void done(int result) override;
 
 protected:
@@ -62,6 +72,7 @@ private:
     void Form_Unload();
 
     std::function<void()> applySkin_;
+    std::function<void()> facebookRelinked_;
     QFrame* fraTitleBar_;
     platform::ui::TitleStrip* lblCaption_;
     platform::ui::CloseLabel* btnClose_;

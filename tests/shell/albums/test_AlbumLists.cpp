@@ -1,0 +1,108 @@
+// The chooser's lists read from the services' replies and from sync
+// folders, and the rules for new names; no window and no network.
+#include "shell/albums/AlbumLists.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace AlbumLists {
+inline void PrintTo(const Entry& e, std::ostream* os) {
+    *os << "{" << e.text.toStdString() << ", " << e.cargo.toStdString() << "}";
+}
+} // namespace AlbumLists
+
+namespace {
+
+using AlbumLists::Entries;
+using AlbumLists::Entry;
+
+struct ReplyCase {
+    const char* name;
+    QString reply;
+    Entries expected;
+};
+
+class DropboxReplies : public ::testing::TestWithParam<ReplyCase> {};
+
+// The metadata reply's members in the service's order: contents is the eighth.
+QString dropboxReply(const QString& contents) {
+    return QStringLiteral(
+               R"({"hash": "ab12", "thumb_exists": false, "bytes": 0, "path": "/", "is_dir": true,)"
+               R"( "icon": "folder", "root": "app_folder", "contents": [)") +
+           contents + QStringLiteral(R"(], "size": "0 bytes"})");
+}
+
+QString dropboxEntry(const QString& path) {
+    return QStringLiteral(R"({"revision": 1, "rev": "1", "thumb_exists": false, "bytes": 0, "path": ")") +
+           path +
+           QStringLiteral(R"(", "is_dir": true, "icon": "folder", "root": "dropbox", "size": "0 bytes"})");
+}
+
+TEST_P(DropboxReplies, ListTheEighthMembersPathsWithoutSlashes) {
+    EXPECT_EQ(AlbumLists::DropboxFolders(GetParam().reply), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropboxReplies,
+    ::testing::Values(
+        ReplyCase{"Empty", dropboxReply(QString()), {}},
+        ReplyCase{"SkipRule",
+                  dropboxReply(dropboxEntry(QStringLiteral("/PL-2013")) + QStringLiteral(",") +
+                               dropboxEntry(QStringLiteral("/Download Images")) + QStringLiteral(",") +
+                               dropboxEntry(QStringLiteral("/Trips"))),
+                  {{QStringLiteral("Trips"), QStringLiteral("Trips")}}},
+        ReplyCase{"LetterCaseCounts",
+                  dropboxReply(dropboxEntry(QStringLiteral("/pl-2013")) + QStringLiteral(",") +
+                               dropboxEntry(QStringLiteral("/download images"))),
+                  {{QStringLiteral("pl-2013"), QStringLiteral("pl-2013")},
+                   {QStringLiteral("download images"), QStringLiteral("download images")}}},
+        ReplyCase{"NotJson", QStringLiteral("<html>502</html>"), {}}, ReplyCase{"EmptyText", QString(), {}},
+        ReplyCase{"FewerThanEightMembers", QStringLiteral(R"({"contents": [{"path": "/A"}]})"), {}},
+        ReplyCase{"EighthNotAList",
+                  QStringLiteral(R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"contents":"x"})"),
+                  {}},
+        ReplyCase{"EntryWithoutPath", dropboxReply(QStringLiteral(R"({"is_dir": true}, 7, "s")")), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FacebookReplies, DefaultEntryFirstThenEveryAlbumAnywhere) {
+    const QString reply = QStringLiteral(
+        R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        R"(<fql_query_response xmlns="http://api.facebook.com/1.0/" list="true">)"
+        R"(<album><aid>1_1</aid><name>Beach &amp; Sun</name><object_id>101</object_id><can_upload>1</can_upload></album>)"
+        R"(<nested><album><name>PL-Kept</name><object_id>102</object_id></album></nested>)"
+        R"(<album><name>No id</name></album>)"
+        R"(</fql_query_response>)");
+    const Entries expected = {{AlbumLists::FacebookDefaultText, QStringLiteral("me")},
+                              {QStringLiteral("Beach & Sun"), QStringLiteral("101")},
+                              {QStringLiteral("PL-Kept"), QStringLiteral("102")}};
+    EXPECT_EQ(AlbumLists::FacebookAlbums(reply), expected);
+    const Entries onlyDefault = {{AlbumLists::FacebookDefaultText, QStringLiteral("me")}};
+    EXPECT_EQ(AlbumLists::FacebookAlbums(QStringLiteral("{not xml")), onlyDefault);
+    EXPECT_EQ(AlbumLists::FacebookAlbums(QString()), onlyDefault);
+}
+
+TEST(SkyDriveReplies, DataElementsWithTheSkipRule) {
+    const QString reply = QStringLiteral(
+        R"({"data": [{"id": "folder.1", "name": "PL-2013"}, {"id": "folder.2", "name": "Download Images"},)"
+        R"( {"id": "folder.3", "name": "Trips"}, {"name": "no id"}, 5]})");
+    EXPECT_EQ(AlbumLists::SkyDriveFolders(reply),
+              (Entries{{QStringLiteral("Trips"), QStringLiteral("folder.3")}}));
+    EXPECT_TRUE(AlbumLists::SkyDriveFolders(QStringLiteral(R"({"value": []})")).isEmpty());
+    EXPECT_TRUE(AlbumLists::SkyDriveFolders(QStringLiteral(R"({"data": {"id": "x"}})")).isEmpty());
+    EXPECT_TRUE(AlbumLists::SkyDriveFolders(QStringLiteral("[1,2]")).isEmpty());
+}
+
+TEST(GoogleDriveReplies, ItemsWithoutSkipRule) {
+    const QString reply =
+        QStringLiteral(R"({"kind": "drive#fileList", "items": [{"id": "0B1", "title": "PL-2013"},)"
+                       R"( {"id": "0B2", "title": "Download Images"}, {"id": "0B3", "title": "Trips"}]})");
+    EXPECT_EQ(AlbumLists::GoogleDriveFolders(reply),
+              (Entries{{QStringLiteral("PL-2013"), QStringLiteral("0B1")},
+                       {QStringLiteral("Download Images"), QStringLiteral("0B2")},
+                       {QStringLiteral("Trips"), QStringLiteral("0B3")}}));
+    EXPECT_TRUE(AlbumLists::GoogleDriveFolders(QStringLiteral(R"({"items": null})")).isEmpty());
+}
+
+} // namespace
