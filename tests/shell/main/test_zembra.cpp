@@ -131,6 +131,9 @@ protected:
         ASSERT_TRUE(zembra_.waitForStarted(StepLimitMs));
     }
 
+    // A program that ended (crashed) fails the wait at once.
+    [[nodiscard]] bool programEnded() const { return zembra_.state() == QProcess::NotRunning; }
+
     // The program's mapped windows of one size (all carry the same title).
     [[nodiscard]] std::vector<VirtualDesktop::Window> windowsOfSize(const QSize& size) const {
         std::vector<VirtualDesktop::Window> out;
@@ -150,7 +153,7 @@ protected:
                 if (all.size() == 1) {
                     found = all.front();
                 }
-                return found.has_value();
+                return found.has_value() || programEnded();
             },
             timeoutMs);
         return found;
@@ -182,7 +185,7 @@ protected:
                         icon = w;
                     }
                 }
-                return icon.has_value();
+                return icon.has_value() || programEnded();
             },
             StartLimitMs);
         return icon;
@@ -219,7 +222,7 @@ protected:
                         found = w;
                     }
                 }
-                return found.has_value();
+                return found.has_value() || programEnded();
             },
             StepLimitMs);
         return found;
@@ -270,7 +273,8 @@ TEST_F(WholeProgram, TheTrayIconDrivesTheProgramFromStartToExit) {
 
     // The splash, then the icon in the tray and the main window.
     const auto icon = waitForIcon();
-    ASSERT_TRUE(icon) << "the tray icon did not appear";
+    ASSERT_TRUE(icon) << "the tray icon did not appear" << (programEnded() ? ": the program ended" : "")
+                      << windowsNow();
     icon_ = *icon;
     const auto main = waitForWindow(MainWindowSize, StartLimitMs);
     ASSERT_TRUE(main) << "the main window did not appear";
