@@ -310,8 +310,11 @@ TEST_F(WholeProgram, TheTrayIconDrivesTheProgramFromStartToExit) {
     const auto callOut = waitForWindow(CallOutSize);
     ASSERT_TRUE(callOut) << "no call-out for a click while a modal window is up";
     screenshot(QStringLiteral("tray_callout.png"), callOut->geometry);
+    // A further click while it is up does nothing: a second call-out would
+    // hold the first, whose OK (the next event in line) could not close it.
+    ASSERT_TRUE(clickIcon(1));
     ASSERT_TRUE(desktop_.clickAt(callOut->geometry.topLeft() + CallOutOk, 1));
-    ASSERT_TRUE(waitUntilGone(CallOutSize)) << "the call-out's OK did not close it";
+    ASSERT_TRUE(waitUntilGone(CallOutSize)) << "the call-out's OK did not close it" << windowsNow();
     ASSERT_TRUE(desktop_.clickAt(settings->geometry.topLeft() + SettingsCancel, 1));
     ASSERT_TRUE(waitUntilGone(SettingsSize)) << "the settings window did not close";
 
