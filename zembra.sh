@@ -60,6 +60,7 @@ BENCH_PACKAGES=(
   libjpeg-turbo-progs
   libvips-tools
   imagemagick
+  poppler-utils
   curl
   zip
 )

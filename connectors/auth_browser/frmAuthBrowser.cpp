@@ -26,7 +26,7 @@ namespace connectors {
 
 namespace {
 
-// The title strip's height and the labels' places, in twips.
+// The title strip's least height and the labels' places, in twips.
 constexpr int StripHeight = 1230;
 constexpr int LabelLeft = 330;
 constexpr int CloseMargin = 70;
@@ -66,9 +66,11 @@ frmAuthBrowser::frmAuthBrowser() : QDialog(nullptr) {
     label1_ = new QLabel(fraBottom_);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setFont(platform::ui::DialogFont(11, true));
+    label1_->setWordWrap(true);
     label10_ = new QLabel(fraBottom_);
     label10_->setObjectName(QStringLiteral("Label10"));
     label10_->setFont(platform::ui::DialogFont(9));
+    label10_->setWordWrap(true);
     lblClose_ = new platform::ui::CloseLabel(fraBottom_);
     lblClose_->setObjectName(QStringLiteral("lblClose"));
     lblClose_->setToolTip(QStringLiteral("Exit"));
@@ -137,6 +139,7 @@ void frmAuthBrowser::load() {
                        "be patient."));
     label10_->setText(QStringLiteral("This program does not store your ") + name +
                       QStringLiteral(" credentials."));
+    layoutControls();
     if (!ActionURL.isEmpty()) {
         browser_->Navigate(ActionURL);
     }
@@ -184,9 +187,19 @@ void frmAuthBrowser::layoutControls() {
     MoveTwips(fraBottom_, 0, 0, innerWidth, StripHeight);
     const int stripWidth = WidthTwips(fraBottom_);
     MoveTwips(lblClose_, stripWidth - (300 + CloseMargin), 120, 300, 300);
-    MoveTwips(label1_, LabelLeft, 240, std::max(0, stripWidth - LabelLeft - 600), 420);
-    MoveTwips(label10_, LabelLeft, 720, std::max(0, stripWidth - LabelLeft - 600), 330);
-    MoveTwips(browser_, 0, StripHeight, innerWidth, std::max(0, innerHeight - StripHeight));
+    // On a narrow screen the labels wrap, and the strip grows to hold them.
+    const int textWidth = std::max(0, stripWidth - LabelLeft - 600);
+    const auto textHeight = [textWidth](QLabel* label, int least) {
+        return std::max(least, PixelsToTwipsY(label->heightForWidth(TwipsToPixelsX(textWidth))));
+    };
+    const int label1Height = textHeight(label1_, 420);
+    const int label10Top = 240 + label1Height + 60;
+    const int label10Height = textHeight(label10_, 330);
+    const int stripHeight = std::max(StripHeight, label10Top + label10Height + 180);
+    MoveTwips(fraBottom_, 0, 0, innerWidth, stripHeight);
+    MoveTwips(label1_, LabelLeft, 240, textWidth, label1Height);
+    MoveTwips(label10_, LabelLeft, label10Top, textWidth, label10Height);
+    MoveTwips(browser_, 0, stripHeight, innerWidth, std::max(0, innerHeight - stripHeight));
 }
 
 void frmAuthBrowser::keyPressEvent(QKeyEvent* event) {

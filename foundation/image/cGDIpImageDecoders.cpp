@@ -286,9 +286,14 @@ cGDIpImage::AlphaBitmap cGDIpImage::LoadAlphaBitmap(const QByteArray& bytes, std
     if (r.u16(28) != 32 || r.u16(26) != 1 || width < 1 || height < 1) {
         return AlphaBitmap::NotTaken;
     }
+    // The size is checked against the limit before it is multiplied out: a
+    // header may claim up to 2^31 × 2^31 pixels.
+    if (!fitsLimit(width, height)) {
+        return AlphaBitmap::NotTaken;
+    }
     const std::int64_t rowsStart = 14 + infoSize;
     const std::int64_t pixelBytes = width * height * 4;
-    if (!fitsLimit(width, height) || rowsStart + pixelBytes > n || !r.has(14, 40)) {
+    if (rowsStart + pixelBytes > n || !r.has(14, 40)) {
         return AlphaBitmap::NotTaken;
     }
 

@@ -276,7 +276,11 @@ QString DOMDocument::xml() const {
 bool DOMDocument::save(const QString& path, std::optional<QFileDevice::Permissions> permissions) const {
     const std::string bytes = serialize(data_->doc);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write the file system cuts short (a full disk, the file
+    // size limit) shows in write()'s count. Through the buffer it would reach
+    // the disk only at commit, which takes a short write for success and puts
+    // the truncated file in place of the document.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
     if (permissions && !file.setPermissions(*permissions)) {

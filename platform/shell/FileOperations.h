@@ -26,4 +26,21 @@ namespace platform::shell {
 // it, so a failed copy never leaves a half-written file.
 [[nodiscard]] bool copyPath(const QString& source, const QString& destination);
 
+// True when the path names an entry of any kind: a file, a folder, a link
+// (even one whose target is missing) or anything else.
+[[nodiscard]] bool entryExists(const QString& path);
+
+// The outcomes of copyFileNoReplace.
+enum class NoReplaceCopy {
+    Copied,
+    Exists, // an entry of the destination's name appeared first; nothing written
+    Failed, // the source could not be read or the copy not written
+};
+
+// Copies a file to a destination that must not exist. The bytes go to a
+// temporary file beside the destination, which is then given the
+// destination's name only if no entry of that name exists at that moment,
+// so an existing entry is never replaced and a failed copy leaves nothing.
+[[nodiscard]] NoReplaceCopy copyFileNoReplace(const QString& source, const QString& destination);
+
 } // namespace platform::shell

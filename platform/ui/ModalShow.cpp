@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 
 namespace platform::ui {
 namespace {
@@ -36,18 +37,42 @@ private:
     QEventLoop* loop_;
 };
 
-// Hands the window to the tests' presenter once the modal loop runs.
-void schedulePresenter(QWidget* window) {
-    if (!presenter()) {
-        return;
-    }
-    QPointer<QWidget> guard(window);
-    QTimer::singleShot(0, window, [guard] {
-        if (guard && guard->isVisible() && presenter()) {
-            presenter()(guard.data());
+// Hands the window to the tests' presenter once the modal loop runs. A
+// window that loads as it is shown (and lets events run meanwhile) is not
+// visible yet when the first pass comes: it is looked at again on the next
+// pass, for as long as its modal show lasts.
+void presentWhenVisible(const QPointer<QWidget>& guard, const std::shared_ptr<bool>& showing) {
+    QTimer::singleShot(0, guard.data(), [guard, showing] {
+        if (!guard || !*showing || !presenter()) {
+            return;
         }
+        if (!guard->isVisible()) {
+            presentWhenVisible(guard, showing);
+            return;
+        }
+        presenter()(guard.data());
     });
 }
+
+std::shared_ptr<bool> schedulePresenter(QWidget* window) {
+    auto showing = std::make_shared<bool>(true);
+    if (presenter()) {
+        presentWhenVisible(QPointer<QWidget>(window), showing);
+    }
+    return showing;
+}
+
+// Marks the end of a modal show, so that its window is not looked at again.
+class ShowingFlag {
+public:
+    explicit ShowingFlag(std::shared_ptr<bool> flag) : flag_(std::move(flag)) {}
+    ~ShowingFlag() { *flag_ = false; }
+    ShowingFlag(const ShowingFlag&) = delete;
+    ShowingFlag& operator=(const ShowingFlag&) = delete;
+
+private:
+    std::shared_ptr<bool> flag_;
+};
 
 } // namespace
 
@@ -57,7 +82,7 @@ int ShowModal(QWidget* window) {
                            QStringLiteral("Object variable or With block variable not set"),
                            QStringLiteral("ShowModal"));
     }
-    schedulePresenter(window);
+    const ShowingFlag showing(schedulePresenter(window));
     if (auto* dialog = qobject_cast<QDialog*>(window)) {
         return dialog->exec();
     }
@@ -88,8 +113,15 @@ void ShowModeless(QWidget* window) {
 }
 
 void PresentModal(QWidget* window) {
-    if (window != nullptr) {
-        schedulePresenter(window);
+    if (window != nullptr && presenter()) {
+        // The caller's own loop follows at once: the window is visible by
+        // the first pass, or never looked at.
+        QPointer<QWidget> guard(window);
+        QTimer::singleShot(0, window, [guard] {
+            if (guard && guard->isVisible() && presenter()) {
+                presenter()(guard.data());
+            }
+        });
     }
 }
 

@@ -10,7 +10,12 @@ namespace platform::ui {
 ctImage::ctImage(QObject* parent) : QObject(parent) {}
 
 int ctImage::Add(const QPixmap& picture) {
-    pictures_.push_back(picture);
+    pictures_.push_back(Picture{picture, {}});
+    return Count();
+}
+
+int ctImage::Add(std::function<QPixmap()> draw) {
+    pictures_.push_back(Picture{QPixmap(), std::move(draw)});
     return Count();
 }
 
@@ -31,7 +36,12 @@ const QPixmap& ctImage::Item(int index) const {
         throw RuntimeError(errors::SubscriptOutOfRange, QStringLiteral("Subscript out of range"),
                            QStringLiteral("ctImage"));
     }
-    return pictures_[std::size_t(index - 1)];
+    const Picture& picture = pictures_[std::size_t(index - 1)];
+    if (picture.draw) {
+        picture.pixmap = picture.draw();
+        picture.draw = nullptr;
+    }
+    return picture.pixmap;
 }
 
 } // namespace platform::ui

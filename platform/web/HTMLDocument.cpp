@@ -89,9 +89,7 @@ QVariant HTMLElement::getProperty(const QString& name) const {
 }
 
 void HTMLElement::setProperty(const QString& name, const QVariant& value) const {
-    run(browser_, expression_,
-        QStringLiteral("e[") + toJavaScriptString(name) + QStringLiteral("]=") + toJavaScriptValue(value) +
-            QLatin1Char(';'));
+    run(browser_, expression_, writeScript(Write::property(name, value)));
 }
 
 QString HTMLElement::getAttribute(const QString& name) const {
@@ -101,25 +99,49 @@ QString HTMLElement::getAttribute(const QString& name) const {
 }
 
 void HTMLElement::setAttribute(const QString& name, const QString& value) const {
-    QString body = QStringLiteral("e.setAttribute(") + toJavaScriptString(name) + QLatin1Char(',') +
-                   toJavaScriptString(value) + QStringLiteral(");");
-    if (name.compare(QLatin1String("scroll"), Qt::CaseInsensitive) == 0) {
-        const bool none = value.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0;
-        // Chromium ignores the attribute; its meaning is the overflow style,
-        // on the body and on the document element that scrolls.
-        const QString overflow = none ? QStringLiteral("'hidden'") : QStringLiteral("''");
-        body += QStringLiteral("e.style.overflow=") + overflow +
-                QStringLiteral(";if(e===document.body){document.documentElement.style.overflow=") + overflow +
-                QStringLiteral(";}");
+    run(browser_, expression_, writeScript(Write::attribute(name, value)));
+}
+
+void HTMLElement::setStyle(const QString& property, const QString& value) const {
+    run(browser_, expression_, writeScript(Write::style(property, value)));
+}
+
+void HTMLElement::write(std::initializer_list<Write> writes) const {
+    QString body;
+    for (const Write& w : writes) {
+        body += writeScript(w);
     }
     run(browser_, expression_, body);
 }
 
-void HTMLElement::setStyle(const QString& property, const QString& value) const {
-    const QString css = isLength(property) ? withUnits(value) : value;
-    run(browser_, expression_,
-        QStringLiteral("e.style[") + toJavaScriptString(property) + QStringLiteral("]=") +
-            toJavaScriptString(css) + QLatin1Char(';'));
+QString HTMLElement::writeScript(const Write& write) {
+    switch (write.kind) {
+    case Write::Kind::Property:
+        return QStringLiteral("e[") + toJavaScriptString(write.name) + QStringLiteral("]=") +
+               toJavaScriptValue(write.value) + QLatin1Char(';');
+    case Write::Kind::Attribute: {
+        const QString value = write.value.toString();
+        QString body = QStringLiteral("e.setAttribute(") + toJavaScriptString(write.name) + QLatin1Char(',') +
+                       toJavaScriptString(value) + QStringLiteral(");");
+        if (write.name.compare(QLatin1String("scroll"), Qt::CaseInsensitive) == 0) {
+            const bool none = value.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0;
+            // Chromium ignores the attribute; its meaning is the overflow style,
+            // on the body and on the document element that scrolls.
+            const QString overflow = none ? QStringLiteral("'hidden'") : QStringLiteral("''");
+            body += QStringLiteral("e.style.overflow=") + overflow +
+                    QStringLiteral(";if(e===document.body){document.documentElement.style.overflow=") +
+                    overflow + QStringLiteral(";}");
+        }
+        return body;
+    }
+    case Write::Kind::Style: {
+        const QString value = write.value.toString();
+        const QString css = isLength(write.name) ? withUnits(value) : value;
+        return QStringLiteral("e.style[") + toJavaScriptString(write.name) + QStringLiteral("]=") +
+               toJavaScriptString(css) + QLatin1Char(';');
+    }
+    }
+    return {};
 }
 
 QString HTMLElement::getStyle(const QString& property) const {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
 
 namespace platform::web {
@@ -33,6 +34,27 @@ public:
     // numbers of length properties are taken as pixels, as IE did.
     void setStyle(const QString& property, const QString& value) const;
     [[nodiscard]] QString getStyle(const QString& property) const;
+
+    // One write of setProperty, setAttribute or setStyle.
+    struct Write {
+        enum class Kind { Property, Attribute, Style };
+        Kind kind;
+        QString name;
+        QVariant value;
+        static Write property(const QString& name, const QVariant& value) {
+            return {Kind::Property, name, value};
+        }
+        static Write attribute(const QString& name, const QString& value) {
+            return {Kind::Attribute, name, value};
+        }
+        static Write style(const QString& property, const QString& value) {
+            return {Kind::Style, property, value};
+        }
+    };
+    // Several writes in one round trip, in their order, each with the
+    // meaning of its single call; a failure raises as that call would, and
+    // the writes before it stay made.
+    void write(std::initializer_list<Write> writes) const;
     QVariant call(const QString& method, const QVariantList& arguments = {}) const;
 
     void focus() const { call(QStringLiteral("focus")); }
@@ -53,6 +75,7 @@ private:
     friend class HTMLDocument;
     HTMLElement(WebBrowser* browser, QString expression, QString id)
         : browser_(browser), expression_(std::move(expression)), id_(std::move(id)) {}
+    [[nodiscard]] static QString writeScript(const Write& write);
 
     QPointer<WebBrowser> browser_;
     QString expression_;

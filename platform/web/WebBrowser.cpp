@@ -256,6 +256,16 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         script.setRunsOnSubFrames(false);
         script.setSourceCode(bridgeScript());
         page_->scripts().insert(script);
+    } else {
+        // The program's world is made while the page loads, so that the
+        // first read after the load does not wait for it.
+        QWebEngineScript script;
+        script.setName(QStringLiteral("world"));
+        script.setWorldId(ProgramWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(QStringLiteral("void 0;"));
+        page_->scripts().insert(script);
     }
     connect(page_, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
         const QUrl url = request.requestedUrl();
@@ -434,16 +444,32 @@ HTMLDocument WebBrowser::Document() {
 }
 
 bool WebBrowser::attachEvent(const QString& elementId, const QString& type, EventHandler handler) {
-    if (bridge_ == nullptr) {
+    std::vector<std::pair<QString, EventHandler>> one;
+    one.emplace_back(type, std::move(handler));
+    return attachEvents(elementId, std::move(one));
+}
+
+bool WebBrowser::attachEvents(const QString& elementId,
+                              std::vector<std::pair<QString, EventHandler>> handlers) {
+    if (bridge_ == nullptr || handlers.empty()) {
         return false;
     }
-    const ScriptResult r = evaluate(QStringLiteral("return !!window.__zembra && window.__zembra.listen(") +
-                                    toJavaScriptString(elementId) + QLatin1Char(',') +
-                                    toJavaScriptString(type) + QStringLiteral(");"));
+    // The first listen answers false for a missing element, and the rest
+    // are then not tried.
+    QString body = QStringLiteral("return !!window.__zembra");
+    const QString id = toJavaScriptString(elementId);
+    for (const auto& [type, handler] : handlers) {
+        body += QStringLiteral("&&window.__zembra.listen(") + id + QLatin1Char(',') +
+                toJavaScriptString(type) + QLatin1Char(')');
+    }
+    body += QLatin1Char(';');
+    const ScriptResult r = evaluate(body);
     if (!r.ok() || !r.value.toBool()) {
         return false;
     }
-    handlers_[{elementId, type}] = std::move(handler);
+    for (auto& [type, handler] : handlers) {
+        handlers_[{elementId, type}] = std::move(handler);
+    }
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QWebEngineView;
 class QWebEnginePage;
@@ -118,6 +120,10 @@ public:
     // browser has no bridge.
     using EventHandler = std::function<void(HTMLEventObj&)>;
     bool attachEvent(const QString& elementId, const QString& type, EventHandler handler);
+    // Several events of one element in one round trip to the page, each as
+    // attachEvent attaches it; false, and nothing attached, when the element
+    // does not exist or the browser has no bridge.
+    bool attachEvents(const QString& elementId, std::vector<std::pair<QString, EventHandler>> handlers);
 
     // Keys that never reach the page: asked for every key press and release
     // of the view, with the key's code as the page would see it (65 for A,

@@ -2,7 +2,9 @@
 #include "shell/main_window/frmUploadTo.h"
 
 #include "button/qvButton.h"
+#include "connectors/dropbox/clsDropbox.h"
 #include "connectors/facebook/clsFacebook.h"
+#include "connectors/skydrive/clsSkydrive.h"
 #include "foundation/ProgramState.h"
 #include "foundation/windows/ProgramIcon.h"
 #include "platform/com/LocalServer.h"
@@ -18,6 +20,8 @@
 #include "shell/unicode/ctlUMultilineTxtBox.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -72,6 +76,7 @@ frmUploadTo::frmUploadTo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHi
     platform::ui::ResizeTwips(this, layout::WindowWidth, layout::WindowHeight);
     createControls();
     createProgressPanel();
+    connectCloudDestinations();
 }
 
 frmUploadTo::~frmUploadTo() = default;
@@ -81,14 +86,15 @@ void frmUploadTo::createControls() {
     const QFont text = platform::ui::DialogFont(9);
     const QFont bold = platform::ui::DialogFont(9, true);
 
-    // Picture stores: the six backgrounds and the drop zone's four pictures.
+    // Picture stores: the six backgrounds and the drop zone's four pictures,
+    // each drawn when it is first shown.
     ctImgBk_ = new platform::ui::ctImage(this);
     for (int skin = 0; skin < BackgroundCount; ++skin) {
-        ctImgBk_->Add(QPixmap::fromImage(SkinBackground(skin)));
+        ctImgBk_->Add([skin] { return QPixmap::fromImage(SkinBackground(skin)); });
     }
     ctImage1_ = new platform::ui::ctImage(this);
     for (int item = 1; item <= DropZoneCount; ++item) {
-        ctImage1_->Add(QPixmap::fromImage(DropZonePicture(item)));
+        ctImage1_->Add([item] { return QPixmap::fromImage(DropZonePicture(item)); });
     }
 
     lblHC_ = makeLabel(this, QStringLiteral("lblHC"), helpText(), text);
@@ -97,7 +103,6 @@ void frmUploadTo::createControls() {
 
     picDropZone_ = new QLabel(this);
     picDropZone_->setObjectName(QStringLiteral("picDropZone"));
-    picDropZone_->setPixmap(ctImage1_->Item(1));
     place(picDropZone_, layout::DropZone);
     lblFileCount_ =
         makeLabel(this, QStringLiteral("lblFileCount"), QString(), platform::ui::DialogFont(18, true));
@@ -231,13 +236,18 @@ void frmUploadTo::Form_Load() {
     mobjClsFacebook_ = std::make_unique<connectors::clsFacebook>();
     // 2. The window icon is the tray's.
     setWindowIcon(ProgramIcon::Icon());
-    // 3. The description box.
+    // 3. to 5. The description box and the advertisement panel. Their two
+    // pages load side by side: the box's page starts loading, the panel's
+    // address is chosen and its page starts loading, and only then does the
+    // box wait for its page and bind it; the wait for the panel's page
+    // (with a limit) comes last. The first pictures are drawn meanwhile.
     WBRemarks_->setAutoDisplayText(
         QStringLiteral("Description applies for Zembraing photos to Facebook and Flickr only"));
-    WBRemarks_->UserControlInitialize();
-    // 4. and 5. The advertisement page, waited for with a limit.
+    WBRemarks_->BeginInitialize();
     adsAddress_ = chooseAdvertisementAddress();
     navigateAdvertisement();
+    drawFirstPictures();
+    WBRemarks_->UserControlInitialize();
     adsComplete_ = waitForAdvertisement();
     // 6. The upload-object lists, each with its empty element 0.
     for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,
@@ -254,6 +264,17 @@ void frmUploadTo::Form_Load() {
     AddToolTips();
     fillUploadSizes();
     selectUploadSize();
+}
+
+void frmUploadTo::drawFirstPictures() {
+    picDropZone_->setPixmap(ctImage1_->Item(1));
+    (void)ctImgBk_->Item(backgroundItem());
+    // The labels' text is drawn once off screen: the fonts' glyphs are then
+    // ready for the window's first paint.
+    QImage scratch(size(), QImage::Format_ARGB32_Premultiplied);
+    for (QLabel* label : skinLabels()) {
+        label->render(&scratch, label->pos());
+    }
 }
 
 void frmUploadTo::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,8 +17,10 @@ class QUrl;
 class ctlUMultilineTxtBox;
 class qvButton;
 namespace connectors {
+class clsDropbox;
 class clsFacebook;
-}
+class clsSkydrive;
+} // namespace connectors
 namespace platform::com {
 class RemoteObject;
 }
@@ -38,6 +41,8 @@ class ctMeter;
 // in the tray and the next show loads it anew).
 class frmUploadTo final : public QWidget, public platform::ui::FormInstance<frmUploadTo> {
     Q_OBJECT
+    // The destination chooser's hand-back, written by name (empty: cancelled).
+    Q_PROPERTY(QString FBUploadAlbumID READ FBUploadAlbumID WRITE setFBUploadAlbumID)
 public:
     using UploadObject = std::shared_ptr<platform::com::RemoteObject>;
     using UploadList = std::vector<UploadObject>;
@@ -86,6 +91,24 @@ public:
     // on the desktop, its folder then opened or the archive handed to Skype.
     void btnZip_Click();
     void btnSkype_Click();
+    // The online destinations (frmUploadToDestinations.cpp): the photo set
+    // copied into the desktop client's sync folder, or handed as one job to
+    // the upload server, after the link and the destination choice.
+    void btnDropbox_Click();
+    void btnGoogle_Click();
+    void btnSkyDrive_Click();
+    void btnFacebook_Click();
+    void btnFlickr_Click();
+    // The Facebook connector's PhotoUploaded: the meter moves on by one.
+    void mobjClsFacebook_PhotoUploaded();
+
+    [[nodiscard]] QString FBUploadAlbumID() const { return FBUploadAlbumID_; }
+    void setFBUploadAlbumID(const QString& value) { FBUploadAlbumID_ = value; }
+    // The Dropbox connector of the last Dropbox press, and the SkyDrive one
+    // while its handler runs or after a refused link; null otherwise.
+    [[nodiscard]] connectors::clsDropbox* dropboxConnector() const { return objDropbox_.get(); }
+    [[nodiscard]] connectors::clsSkydrive* skydriveConnector() const { return objSkydrive_.get(); }
+
     // Opens the settings window modally (unless another modal window is
     // open), then re-selects the size list from the stored size.
     void btnSettings_Click();
@@ -158,12 +181,30 @@ private:
     // Writes the photo set into the archive (disk files or scaled memory
     // files), moving the meter; gives the writer's result and the name written.
     std::int32_t WriteArchive(const QString& archive, bool diskFiles, QString& written);
+    // The online destinations' shared steps, driven by one row per service.
+    struct CloudDestination;
+    void runCloudDestination(const CloudDestination& row);
+    [[nodiscard]] bool windowGone() const { return unloaded_; }
+    void connectCloudDestinations();
+    // The sync-folder copy: the photos copied into the chosen folder below
+    // the sync folder; the number that could not be copied.
+    std::int32_t CopyToSyncFolder(const QString& syncFolder, const QString& folderName,
+                                  const QStringList& paths, QString& destination);
+    // Shows the destination chooser for a service code and gives the choice.
+    void showDestinationChooser(std::uint8_t loadAs);
+
     // Construction of the controls (frmUploadTo.cpp, frmUploadToProgress.cpp).
     void createControls();
     void createProgressPanel();
     void placeLimitationLink();
     // The load steps, in order.
     void Form_Load();
+    // The work of the window's first paint that can come early: the drop
+    // zone's idle picture, the skin's background and the labels' glyphs,
+    // drawn while the load waits for its pages.
+    void drawFirstPictures();
+    // The background item of ProgramState.lngSkin.
+    [[nodiscard]] int backgroundItem() const;
     // The unload steps; they run once.
     void Form_Unload();
 
@@ -198,7 +239,10 @@ private:
     bool picDropZone_Event(QEvent* event);
     void showIdleDropZone();
     void showTotalSize();
-    void offerFile(const QString& path);
+    // Offers one file to the photo set with the description, which an intake
+    // reads once, at its first offer: the window is disabled while the intake
+    // runs, and every reading is a round trip to the box's page.
+    void offerFile(const QString& path, const QString& remarks);
     [[nodiscard]] static bool isRemoteItem(const QString& item);
 
     QLabel* picDropZone_ = nullptr;
@@ -235,6 +279,9 @@ private:
     platform::ui::ctImage* ctImage1_ = nullptr;
 
     std::unique_ptr<connectors::clsFacebook> mobjClsFacebook_;
+    std::unique_ptr<connectors::clsDropbox> objDropbox_;
+    std::unique_ptr<connectors::clsSkydrive> objSkydrive_;
+    QString FBUploadAlbumID_;
     QPixmap background_;
     QString adsAddress_;
     bool adsComplete_ = false;

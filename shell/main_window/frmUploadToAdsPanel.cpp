@@ -50,13 +50,14 @@ bool frmUploadTo::waitForAdvertisement() {
 }
 
 void frmUploadTo::styleAdvertisement() {
-    // The page sits flush in the panel, without scroll bars. A page that did
-    // not complete, or went away meanwhile, keeps its own look.
+    // The page sits flush in the panel, without scroll bars (one round trip
+    // to the page). A page that did not complete, or went away meanwhile,
+    // keeps its own look.
     try {
-        const platform::web::HTMLElement body = wbAds_->Document().body();
-        body.setStyle(QStringLiteral("borderWidth"), QStringLiteral("0"));
-        body.setStyle(QStringLiteral("margin"), QStringLiteral("0 0 0 0"));
-        body.setAttribute(QStringLiteral("scroll"), QStringLiteral("no"));
+        using Write = platform::web::HTMLElement::Write;
+        wbAds_->Document().body().write({Write::style(QStringLiteral("borderWidth"), QStringLiteral("0")),
+                                         Write::style(QStringLiteral("margin"), QStringLiteral("0 0 0 0")),
+                                         Write::attribute(QStringLiteral("scroll"), QStringLiteral("no"))});
     } catch (const platform::RuntimeError&) {
     }
 }

@@ -179,7 +179,7 @@ void frmUploadTo::showTotalSize() {
     }
 }
 
-void frmUploadTo::offerFile(const QString& path) {
+void frmUploadTo::offerFile(const QString& path, const QString& remarks) {
     const std::shared_ptr<clsTray> tray = ProgramState.objTray;
     if (!tray || isRemoteItem(path)) {
         return;
@@ -189,7 +189,7 @@ void frmUploadTo::offerFile(const QString& path) {
     if (modSendFiles::IsUnsafePath(path)) {
         return;
     }
-    (void)tray->AddPhoto(path, {}, WBRemarks_->Text());
+    (void)tray->AddPhoto(path, {}, remarks);
     const QFileInfo info(path);
     if (info.isFile()) {
         ProgramState.dblTotalSize += static_cast<double>(info.size());
@@ -213,6 +213,7 @@ void frmUploadTo::AddDroppedFiles(const std::optional<QStringList>& items) {
                                       .toUpper();
             const bool single = items->size() == 1;
             bool wrongType = false;
+            std::optional<QString> remarks;
             for (const QString& item : *items) {
                 if (!self || !ProgramState.objTray) {
                     break; // the tray's exit released the set meanwhile
@@ -242,7 +243,10 @@ void frmUploadTo::AddDroppedFiles(const std::optional<QStringList>& items) {
                         if (ProgramState.objTray->Count() >= ProgramState.intMaxPhotos) {
                             break;
                         }
-                        offerFile(item);
+                        if (!remarks) {
+                            remarks = WBRemarks_->Text();
+                        }
+                        offerFile(item, *remarks);
                     }
                 }
                 if (ProgramState.blnCancelAdding) {
@@ -344,6 +348,7 @@ void frmUploadTo::btnAddImages_Click() {
     setEnabled(false);
     frmFilesCount::ShowFor(this);
     yieldOnce();
+    std::optional<QString> remarks;
     try {
         for (qsizetype i = 0; i < files.size(); ++i) {
             if (frmFilesCount::IsLoaded()) {
@@ -358,7 +363,10 @@ void frmUploadTo::btnAddImages_Click() {
             }
             if (ProgramState.objTray->Count() < ProgramState.intMaxPhotos &&
                 modSendFiles::IsPhotoExtension(files[i])) {
-                offerFile(files[i]);
+                if (!remarks) {
+                    remarks = WBRemarks_->Text();
+                }
+                offerFile(files[i], *remarks);
             }
             if (ProgramState.blnCancelAdding) {
                 ProgramState.blnCancelAdding = false;

@@ -473,28 +473,27 @@ QImage drawDropZone(int item) {
     return image;
 }
 
+// A picture is drawn on its first use and kept: a window draws only the
+// pictures it shows (one of the six backgrounds, say).
+template <typename Draw> const QImage& drawnOnce(QImage& kept, Draw draw) {
+    if (kept.isNull()) {
+        kept = draw();
+    }
+    return kept;
+}
+
 } // namespace
 
 const QImage& SkinBackground(int skin) {
-    static const std::array<QImage, BackgroundCount> pictures = [] {
-        std::array<QImage, BackgroundCount> all;
-        for (int i = 0; i < BackgroundCount; ++i) {
-            all[std::size_t(i)] = drawBackground(i);
-        }
-        return all;
-    }();
-    return pictures[std::size_t(skin >= 0 && skin < BackgroundCount ? skin : 0)];
+    static std::array<QImage, BackgroundCount> pictures;
+    const int index = skin >= 0 && skin < BackgroundCount ? skin : 0;
+    return drawnOnce(pictures[std::size_t(index)], [index] { return drawBackground(index); });
 }
 
 const QImage& DestinationPicture(Destination destination) {
-    static const std::array<QImage, DestinationCount> pictures = [] {
-        std::array<QImage, DestinationCount> all;
-        for (int i = 0; i < DestinationCount; ++i) {
-            all[std::size_t(i)] = drawDestination(Destination(i));
-        }
-        return all;
-    }();
-    return pictures[std::size_t(destination)];
+    static std::array<QImage, DestinationCount> pictures;
+    return drawnOnce(pictures[std::size_t(destination)],
+                     [destination] { return drawDestination(destination); });
 }
 
 const QImage& SettingsPicture() {
@@ -503,14 +502,9 @@ const QImage& SettingsPicture() {
 }
 
 const QImage& DropZonePicture(int item) {
-    static const std::array<QImage, DropZoneCount> pictures = [] {
-        std::array<QImage, DropZoneCount> all;
-        for (int i = 0; i < DropZoneCount; ++i) {
-            all[std::size_t(i)] = drawDropZone(i + 1);
-        }
-        return all;
-    }();
-    return pictures[std::size_t(item >= 1 && item <= DropZoneCount ? item - 1 : 0)];
+    static std::array<QImage, DropZoneCount> pictures;
+    const int index = item >= 1 && item <= DropZoneCount ? item : 1;
+    return drawnOnce(pictures[std::size_t(index - 1)], [index] { return drawDropZone(index); });
 }
 
 } // namespace frmUploadToPictures

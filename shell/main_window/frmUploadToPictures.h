@@ -5,8 +5,8 @@
 
 // The main window's artwork, drawn in code in the skins' shared palette: the
 // six skin backgrounds (625 x 462), the destination buttons' pictures, the
-// settings gear and the drop zone's four pictures. Each picture is drawn once
-// and kept.
+// settings gear and the drop zone's four pictures. Each picture is drawn on
+// its first use and kept.
 namespace frmUploadToPictures {
 
 inline constexpr int BackgroundCount = 6;

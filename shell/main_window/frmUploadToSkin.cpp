@@ -37,12 +37,16 @@ void colourButton(qvButton* button, const SkinPalette::Skin& skin) {
 
 } // namespace
 
-void frmUploadTo::ApplySkin() {
+int frmUploadTo::backgroundItem() const {
     const int skin = ProgramState.lngSkin;
     // Skins are 0 to 5; any other number (a hand-edited settings document)
     // shows the first background rather than failing the load.
-    const int item = skin >= 0 && skin < ctImgBk_->Count() ? skin + 1 : 1;
-    background_ = ctImgBk_->Item(item);
+    return skin >= 0 && skin < ctImgBk_->Count() ? skin + 1 : 1;
+}
+
+void frmUploadTo::ApplySkin() {
+    const int skin = ProgramState.lngSkin;
+    background_ = ctImgBk_->Item(backgroundItem());
 
     const QColor text = skin <= 0 ? kGreyText : QColor(Qt::white);
     for (QLabel* label : skinLabels()) {

@@ -1,7 +1,10 @@
-// The main window's unload: the Facebook connector goes, then every upload
+// The main window's unload: the Facebook connector (and the Dropbox and
+// SkyDrive ones still kept) go, then every upload
 // object it kept is released, in the order Flickr, Facebook, Google, SkyDrive,
 // Dropbox, then the upload server is told to close, only while it runs.
+#include "connectors/dropbox/clsDropbox.h"
 #include "connectors/facebook/clsFacebook.h"
+#include "connectors/skydrive/clsSkydrive.h"
 #include "platform/com/LocalServer.h"
 #include "shell/main_window/frmUploadTo.h"
 
@@ -20,6 +23,8 @@ void frmUploadTo::Form_Unload() {
     }
     unloaded_ = true;
     mobjClsFacebook_.reset();
+    objDropbox_.reset();
+    objSkydrive_.reset();
     for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,
                              &arrDropboxServers}) {
         for (std::size_t i = 1; i < list->size(); ++i) {

@@ -22,7 +22,11 @@ UnicodeControl::UnicodeControl(QString className, QWidget* parent)
 bool UnicodeControl::loadPage(const QString& page, const QString& bodyMargin,
                               const std::function<void(const HTMLElement&)>& extraBody) {
     documentBound_ = false;
-    browser_->Navigate(ProgramState.strResourcesPath + page);
+    const QString address = ProgramState.strResourcesPath + page;
+    if (address != startedAddress_) {
+        browser_->Navigate(address);
+    }
+    startedAddress_.clear();
     if (!browser_->waitForComplete()) {
         return false;
     }
@@ -31,9 +35,9 @@ bool UnicodeControl::loadPage(const QString& page, const QString& bodyMargin,
     QCoreApplication::processEvents();
     try {
         const HTMLElement body = browser_->Document().body();
-        body.setStyle(QStringLiteral("borderWidth"), QStringLiteral("0"));
-        body.setStyle(QStringLiteral("margin"), bodyMargin);
-        body.setAttribute(QStringLiteral("Scroll"), QStringLiteral("no"));
+        body.write({HTMLElement::Write::style(QStringLiteral("borderWidth"), QStringLiteral("0")),
+                    HTMLElement::Write::style(QStringLiteral("margin"), bodyMargin),
+                    HTMLElement::Write::attribute(QStringLiteral("Scroll"), QStringLiteral("no"))});
         if (extraBody) {
             extraBody(body);
         }
@@ -41,6 +45,12 @@ bool UnicodeControl::loadPage(const QString& page, const QString& bodyMargin,
         // A page without a body keeps its own look.
     }
     return true;
+}
+
+void UnicodeControl::startPage(const QString& page) {
+    documentBound_ = false;
+    startedAddress_ = ProgramState.strResourcesPath + page;
+    browser_->Navigate(startedAddress_);
 }
 
 std::optional<HTMLElement> UnicodeControl::bindElement(const QString& id) {
@@ -52,13 +62,23 @@ std::optional<HTMLElement> UnicodeControl::bindElement(const QString& id) {
 
 void UnicodeControl::on(const QString& elementId, const QString& type,
                         std::function<void(HTMLEventObj&)> handler) {
-    browser_->attachEvent(elementId, type, [handler = std::move(handler)](HTMLEventObj& event) {
-        try {
-            handler(event);
-        } catch (const platform::RuntimeError&) {
-            // The page went or did not answer; the event is dropped.
-        }
-    });
+    Handlers one;
+    one.emplace_back(type, std::move(handler));
+    on(elementId, std::move(one));
+}
+
+void UnicodeControl::on(const QString& elementId, Handlers handlers) {
+    std::vector<std::pair<QString, WebBrowser::EventHandler>> guarded;
+    for (auto& [type, handler] : handlers) {
+        guarded.emplace_back(type, [handler = std::move(handler)](HTMLEventObj& event) {
+            try {
+                handler(event);
+            } catch (const platform::RuntimeError&) {
+                // The page went or did not answer; the event is dropped.
+            }
+        });
+    }
+    browser_->attachEvents(elementId, std::move(guarded));
 }
 
 void UnicodeControl::blockKey(HTMLEventObj& event) {

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // What the three Unicode controls share: the browser that fills the control,
 // loading the page and binding its element, the focus timer, the key
@@ -33,6 +35,10 @@ protected:
     // the control's own body styling. False when the page did not load.
     bool loadPage(const QString& page, const QString& bodyMargin,
                   const std::function<void(const platform::web::HTMLElement&)>& extraBody = {});
+    // Starts loading the page without waiting, so that the next loadPage of
+    // the same page only waits for it: a host may load other pages side by
+    // side meanwhile.
+    void startPage(const QString& page);
     [[nodiscard]] bool documentBound() const { return documentBound_; }
     // Looks the element up and attaches its events; nothing when it is missing.
     std::optional<platform::web::HTMLElement> bindElement(const QString& id);
@@ -40,6 +46,9 @@ protected:
     // failures, so none crosses the event loop.
     void on(const QString& elementId, const QString& type,
             std::function<void(platform::web::HTMLEventObj&)> handler);
+    // Several events of one element, attached in one round trip.
+    using Handlers = std::vector<std::pair<QString, std::function<void(platform::web::HTMLEventObj&)>>>;
+    void on(const QString& elementId, Handlers handlers);
 
     // Blocking a key on the page's current event object.
     static void blockKey(platform::web::HTMLEventObj& event);
@@ -65,5 +74,6 @@ private:
     QString className_;
     platform::web::WebBrowser* browser_;
     QTimer tmrFocus_;
+    QString startedAddress_; // the page startPage set loading
     bool documentBound_ = false;
 };

@@ -7,7 +7,8 @@ using platform::web::HTMLEventObj;
 
 namespace {
 const QString TextContent = QStringLiteral("TextContent");
-}
+const QString Page = QStringLiteral("TextArea.html");
+} // namespace
 
 ctlUMultilineTxtBox::ctlUMultilineTxtBox(QWidget* parent)
     : UnicodeControl(QStringLiteral("ctlUMultilineTxtBox"), parent) {
@@ -25,50 +26,61 @@ void ctlUMultilineTxtBox::blockIfBrowserKey(HTMLEventObj& event) {
     }
 }
 
+void ctlUMultilineTxtBox::BeginInitialize() {
+    odocTextArea.reset();
+    fitBrowser();
+    startPage(Page);
+}
+
 void ctlUMultilineTxtBox::UserControlInitialize() {
     odocTextArea.reset();
     fitBrowser();
-    if (!loadPage(QStringLiteral("TextArea.html"), QStringLiteral("-10 0 0 0"))) {
+    if (!loadPage(Page, QStringLiteral("-10 0 0 0"))) {
         return;
     }
-    // The document's events.
-    on(QString(), QStringLiteral("keypress"), [this](HTMLEventObj& e) {
-        blockIfBrowserKey(e);
-        e.returnValue = e.keyCode != 0;
-    });
-    on(QString(), QStringLiteral("keydown"), [this](HTMLEventObj& e) { blockIfBrowserKey(e); });
+    // The document's events, then the element's, each attached in one round trip.
+    on(QString(), Handlers{{QStringLiteral("keypress"),
+                            [this](HTMLEventObj& e) {
+                                blockIfBrowserKey(e);
+                                e.returnValue = e.keyCode != 0;
+                            }},
+                           {QStringLiteral("keydown"), [this](HTMLEventObj& e) { blockIfBrowserKey(e); }}});
 
     odocTextArea = bindElement(TextContent);
     if (!odocTextArea) {
         return;
     }
-    on(TextContent, QStringLiteral("change"), [this](HTMLEventObj& e) {
-        Q_EMIT Change();
-        e.returnValue = false;
-    });
-    on(TextContent, QStringLiteral("focusin"), [this](HTMLEventObj&) {
-        if (odocTextArea) {
-            placeholderOnFocus(*odocTextArea, m_AutoDisplayText, m_SelectOnFocus);
-        }
-    });
-    on(TextContent, QStringLiteral("focusout"), [this](HTMLEventObj&) {
-        if (odocTextArea) {
-            placeholderOnBlur(*odocTextArea, m_AutoDisplayText);
-        }
-    });
-    on(TextContent, QStringLiteral("keydown"),
-       [this](HTMLEventObj& e) { Q_EMIT KeyDown(e.keyCode, e.ctrlKey); });
-    on(TextContent, QStringLiteral("keypress"), [](HTMLEventObj& e) { e.returnValue = true; });
-    on(TextContent, QStringLiteral("keyup"), [this](HTMLEventObj& e) {
-        const bool ctrl = e.ctrlKey;
-        blockIfBrowserKey(e);
-        Q_EMIT KeyUp(e.keyCode, ctrl);
-    });
+    on(TextContent, Handlers{{QStringLiteral("change"),
+                              [this](HTMLEventObj& e) {
+                                  Q_EMIT Change();
+                                  e.returnValue = false;
+                              }},
+                             {QStringLiteral("focusin"),
+                              [this](HTMLEventObj&) {
+                                  if (odocTextArea) {
+                                      placeholderOnFocus(*odocTextArea, m_AutoDisplayText, m_SelectOnFocus);
+                                  }
+                              }},
+                             {QStringLiteral("focusout"),
+                              [this](HTMLEventObj&) {
+                                  if (odocTextArea) {
+                                      placeholderOnBlur(*odocTextArea, m_AutoDisplayText);
+                                  }
+                              }},
+                             {QStringLiteral("keydown"),
+                              [this](HTMLEventObj& e) { Q_EMIT KeyDown(e.keyCode, e.ctrlKey); }},
+                             {QStringLiteral("keypress"), [](HTMLEventObj& e) { e.returnValue = true; }},
+                             {QStringLiteral("keyup"), [this](HTMLEventObj& e) {
+                                  const bool ctrl = e.ctrlKey;
+                                  blockIfBrowserKey(e);
+                                  Q_EMIT KeyUp(e.keyCode, ctrl);
+                              }}});
     try {
-        odocTextArea->setStyle(QStringLiteral("borderWidth"),
-                               m_HideBorder ? QStringLiteral("0") : QStringLiteral("1"));
-        odocTextArea->setProperty(QStringLiteral("value"), m_AutoDisplayText);
-        odocTextArea->setStyle(QStringLiteral("color"), QString::fromLatin1(TextColour));
+        using Write = platform::web::HTMLElement::Write;
+        odocTextArea->write({Write::style(QStringLiteral("borderWidth"),
+                                          m_HideBorder ? QStringLiteral("0") : QStringLiteral("1")),
+                             Write::property(QStringLiteral("value"), m_AutoDisplayText),
+                             Write::style(QStringLiteral("color"), QString::fromLatin1(TextColour))});
     } catch (const platform::RuntimeError&) {
         odocTextArea.reset();
     }

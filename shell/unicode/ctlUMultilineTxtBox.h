@@ -7,7 +7,8 @@
 // The multi-line box for any Unicode text: the text area "TextContent" of
 // the page "TextArea.html", with a placeholder shown while it is empty.
 // Hosts set the stored properties, call UserControlInitialize once their
-// window has loaded, and then use the element's members.
+// window has loaded (BeginInitialize first when they load other pages
+// meanwhile), and then use the element's members.
 class ctlUMultilineTxtBox final : public UnicodeControl {
     Q_OBJECT
 
@@ -15,6 +16,9 @@ public:
     explicit ctlUMultilineTxtBox(QWidget* parent = nullptr);
 
     void UserControlInitialize();
+    // Starts loading the box's page ahead of UserControlInitialize, which
+    // then waits for it instead of loading it anew.
+    void BeginInitialize();
 
     [[nodiscard]] QString AutoDisplayText() const { return m_AutoDisplayText; }
     void setAutoDisplayText(const QString& value) { m_AutoDisplayText = value; }

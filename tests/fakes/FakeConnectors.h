@@ -34,6 +34,12 @@ public:
     // the request failed).
     [[nodiscard]] int browse(const QString& address) const;
 
+    // Waits until count requests (control requests aside) have arrived in
+    // all; false when they do not come in time.
+    [[nodiscard]] bool waitForRequests(int count, int timeoutMs = 30000) {
+        return fake_.waitForRequests(count, timeoutMs);
+    }
+
     // One record per request (control requests aside), in arrival order.
     [[nodiscard]] QList<QJsonObject> records() const { return fake_.records(); }
     // The records that any check found fault with, as readable lines.

@@ -9,9 +9,12 @@ pages are real HTML the browser loads:
   /auth/untitled       a page without a title
   /auth/links          a sign-up link and a target=_blank link
   /connect/login_success.html, /login_failure.html   the end pages
+Control facebook_seed issues a known token (a stored link); photos arrive at
+/me/photos and at /ALBUM/photos of each album created.
 Tokens hold "+ / = ! * $", which arrive changed when sent unencoded.
 """
 
+import base64
 import secrets
 import urllib.parse
 
@@ -190,4 +193,42 @@ def install(fake):
         name = dict(req.query_pairs).get("name", "")
         album = {"id": str(1000 + len(record.setdefault("albums", []))), "name": name}
         record["albums"].append(album)
+        # The new album takes photos from now on.
+        route("facebook", "POST", "/%s/photos" % album["id"])(fb_upload)
         return fake.json_reply(200, {"id": album["id"]})
+
+    def fb_upload(req, srv):
+        """A photo upload: a multipart form read with Python's email parser
+        (through the upload fake's reader), the known token among its fields."""
+        import fake_services  # noqa: E402  (the same folder)
+        ctype = req.headers.get("Content-Type", "")
+        req.expect(ctype.startswith("multipart/form-data; boundary="), "upload content type %s" % ctype)
+        form = fake_services.parse_multipart(ctype, req.body)
+        req.expect(not form["defects"], "multipart defects %s" % form["defects"])
+        req.expect(form["ends_with_close_delimiter"], "no close delimiter")
+        fields, photo = {}, None
+        for part in form["parts"]:
+            if part["filename"] is not None:
+                photo = part
+            elif part["name"]:
+                fields[part["name"]] = base64.b64decode(part["content_b64"] or "").decode("utf-8", "replace")
+        req.expect(list(fields) == ["access_token", "privacy", "message"], "upload fields %s" % list(fields))
+        token = fields.get("access_token", "")
+        known = state(srv).tokens.get(token)
+        req.expect(known is not None and not known.get("revoked"), "unknown or revoked token")
+        req.expect(photo is not None and photo["content_length"] > 0, "no photo")
+        req.notes["upload"] = {"album": req.route_path.split("/")[1], "privacy": fields.get("privacy"),
+                               "message": fields.get("message"),
+                               "filename": photo["filename_decoded"] if photo else None,
+                               "photo_md5": photo["content_md5"] if photo else None}
+        return fake.json_reply(200, {"id": "9%03d" % len(state(srv).logins)})
+
+    route("facebook", "POST", "/me/photos")(fb_upload)
+
+    def control_facebook_seed(srv, params):
+        """A token the service knows, as a stored link holds it."""
+        token = odd_token()
+        state(srv).tokens[token] = {"user": "1000234"}
+        return fake.json_reply(200, {"token": token, "user": "1000234"})
+
+    fake.CONTROLS["facebook_seed"] = control_facebook_seed

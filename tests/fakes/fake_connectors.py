@@ -536,6 +536,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "flickr_method": req.notes.get("flickr_method"),
             "status": reply.status if isinstance(reply, Reply) else "close",
             "refused": req.notes.get("refused"),
+            "upload": req.notes.get("upload"),
             "problems": req.problems,
             "body_b64": base64.b64encode(body).decode(),
         }
@@ -605,6 +606,9 @@ def main():
     def log(record):
         log_file.write(json.dumps(record) + "\n")
         log_file.flush()
+        # One line per request once its record is written, so that a test
+        # can wait for requests that other programs send.
+        print("request", flush=True)
 
     server.log = log
     print(server.server_address[1], flush=True)

@@ -7,6 +7,8 @@
 #include "connectors/auth_browser/frmAuthBrowser.h"
 #include "foundation/modMain.h"
 #include "platform/ui/TopMost.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WorkArea.h"
 #include "platform/web/WebBrowser.h"
 
 #include <QEventLoop>
@@ -277,6 +279,41 @@ TEST_F(AuthBrowserTest, OnlyTheLinksOwnWindowHandsBack) {
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->contains(QStringLiteral("old")));
     EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+}
+
+// The title strip keeps its texts whole: on a narrow work area the labels
+// wrap and the strip grows to hold them, with the page right below it; on a
+// wide one the strip keeps its own height.
+TEST_F(AuthBrowserTest, TitleStripHoldsItsTextsOnEveryWidth) {
+    const struct {
+        QRect area;
+        bool wraps;
+    } cases[] = {{QRect(0, 0, 1280, 720), false}, {QRect(0, 0, 640, 480), true}};
+    for (const auto& c : cases) {
+        const QRect area = c.area;
+        const platform::ui::WorkAreaProvider previous =
+            platform::ui::setWorkAreaProvider([area] { return std::optional<QRect>(area); });
+        expectBrowser([&](frmAuthBrowser* w) {
+            const QRect strip = w->fraBottom()->geometry();
+            const QRect text = w->Label1()->geometry();
+            const QRect note = w->Label10()->geometry();
+            EXPECT_EQ(w->size(), area.size());
+            EXPECT_GE(text.height(), w->Label1()->heightForWidth(text.width())) << "Label1 clipped";
+            EXPECT_GE(note.height(), w->Label10()->heightForWidth(note.width())) << "Label10 clipped";
+            EXPECT_LE(text.bottom(), note.top());
+            EXPECT_LE(note.bottom(), strip.bottom());
+            EXPECT_LE(text.right(), w->lblClose()->geometry().left());
+            EXPECT_EQ(strip.width(), area.width());
+            EXPECT_EQ(strip.height() > platform::ui::TwipsToPixelsY(1230), c.wraps) << area.width();
+            EXPECT_EQ(w->AuthBrowser()->geometry(),
+                      QRect(0, strip.height(), area.width(), area.height() - strip.height()));
+            w->close();
+        });
+        (void)frmAuthBrowser::Authorize(frmAuthBrowser::ModuleSkyDrive, success(), failure(), QString(),
+                                        QString());
+        expectScriptDone();
+        platform::ui::setWorkAreaProvider(previous);
+    }
 }
 
 } // namespace

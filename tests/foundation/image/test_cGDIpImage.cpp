@@ -458,6 +458,9 @@ TEST_F(ImageCheck, HostileHeadersAreRefusedWithoutLargeAllocations) {
     QByteArray bmp = bmp32(1, 1, QByteArray(4, '\0'));
     bmp.replace(18, 8, QByteArray("\x60\xea\x00\x00\x60\xea\x00\x00", 8)); // 60000 × 60000
     EXPECT_FALSE(load(bmp));
+    // Width × height × 4 beyond 64 bits: refused before it is multiplied out.
+    bmp.replace(18, 8, QByteArray("\xff\xff\xff\x7f\xff\xff\xff\x7f", 8));
+    EXPECT_FALSE(load(bmp));
     EXPECT_FALSE(load(pngClaiming(60000, 60000)));
     EXPECT_FALSE(load(pngClaiming(0x7fffffff, 1)));
 }

@@ -135,6 +135,52 @@ TEST_F(WebBrowserTest, DocumentTitleAndMissingElement) {
     }
 }
 
+// Several writes in one round trip mean what their single calls mean: bare
+// lengths in pixels, IE's scroll attribute as the overflow style, text as
+// text; a failing write raises and leaves the writes before it made.
+TEST_F(WebBrowserTest, WritesInOneRoundTripMeanWhatTheirSingleCallsMean) {
+    load();
+    using Write = platform::web::HTMLElement::Write;
+    const platform::web::HTMLElement body = browser_.Document().body();
+    body.write({Write::style(QStringLiteral("borderWidth"), QStringLiteral("0")),
+                Write::style(QStringLiteral("margin"), QStringLiteral("-10 0 0 0")),
+                Write::attribute(QStringLiteral("Scroll"), QStringLiteral("no"))});
+    EXPECT_EQ(body.getStyle(QStringLiteral("marginTop")), QStringLiteral("-10px"));
+    EXPECT_EQ(body.getStyle(QStringLiteral("borderWidth")), QStringLiteral("0px"));
+    EXPECT_EQ(body.getAttribute(QStringLiteral("scroll")), QStringLiteral("no"));
+    EXPECT_EQ(eval(QStringLiteral("return document.documentElement.style.overflow;")).toString(),
+              QStringLiteral("hidden"));
+
+    const auto area = browser_.Document().getElementById(QStringLiteral("area"));
+    ASSERT_TRUE(area.has_value());
+    const QString hostile = QStringLiteral("');window.hit=1;//\n\"");
+    area->write({Write::property(QStringLiteral("value"), hostile),
+                 Write::style(QStringLiteral("color"), QStringLiteral("#5B5B5B"))});
+    EXPECT_EQ(area->getProperty(QStringLiteral("value")).toString(), hostile);
+    EXPECT_EQ(area->getStyle(QStringLiteral("color")), QStringLiteral("rgb(91, 91, 91)"));
+    EXPECT_EQ(eval(QStringLiteral("return typeof window.hit;")).toString(), QStringLiteral("undefined"));
+
+    // An attribute name the page refuses stops the writes there.
+    try {
+        area->write({Write::style(QStringLiteral("width"), QStringLiteral("50")),
+                     Write::attribute(QStringLiteral("no name"), QStringLiteral("x")),
+                     Write::style(QStringLiteral("height"), QStringLiteral("20"))});
+        FAIL() << "the refused attribute did not raise";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 440);
+    }
+    EXPECT_EQ(area->getStyle(QStringLiteral("width")), QStringLiteral("50px"));
+    EXPECT_EQ(area->getStyle(QStringLiteral("height")), QString());
+
+    area->evaluate(QStringLiteral("e.remove();"));
+    try {
+        area->write({Write::property(QStringLiteral("value"), QStringLiteral("gone"))});
+        FAIL() << "a removed element took a write";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 91);
+    }
+}
+
 TEST_F(WebBrowserTest, MissingPageEndsTheWaitAtOnce) {
     browser_.Navigate(dir_.filePath(QStringLiteral("absent.html")));
     EXPECT_FALSE(browser_.waitForComplete(60000));
@@ -207,6 +253,33 @@ TEST_F(WebBrowserTest, ElementEventsArriveThroughTheEventLoopAndSwallowedKeysNev
     std::erase(keys, std::make_pair(17, false));
     const std::vector<std::pair<int, bool>> expected = {{78, false}};
     EXPECT_EQ(keys, expected);
+}
+
+// Several events of one element attached in one call arrive as if each had
+// been attached alone; a missing element takes none.
+TEST_F(WebBrowserTest, EventsAttachedTogetherEachArrive) {
+    load();
+    std::vector<QString> seen;
+    std::vector<std::pair<QString, WebBrowser::EventHandler>> handlers;
+    for (const QString& type : {QStringLiteral("focusin"), QStringLiteral("focusout")}) {
+        handlers.emplace_back(type, [&seen](HTMLEventObj& e) { seen.push_back(e.type); });
+    }
+    ASSERT_TRUE(browser_.attachEvents(QStringLiteral("field"), handlers));
+    EXPECT_FALSE(browser_.attachEvents(QStringLiteral("nothing"), handlers));
+    EXPECT_FALSE(browser_.attachEvents(QStringLiteral("field"), {}));
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser_));
+    browser_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser_));
+    browser_.giveKeyboardFocus();
+    const auto field = browser_.Document().getElementById(QStringLiteral("field"));
+    ASSERT_TRUE(field.has_value());
+    field->focus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 10000));
+    field->call(QStringLiteral("blur"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000));
+    const std::vector<QString> expected = {QStringLiteral("focusin"), QStringLiteral("focusout")};
+    EXPECT_EQ(seen, expected);
 }
 
 // A page event raised while a synchronous read waits reaches its handler

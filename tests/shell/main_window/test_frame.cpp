@@ -6,7 +6,10 @@
 #include "platform/ui/ctImage.h"
 #include "platform/ui/ctMeter.h"
 #include "platform/ui/ctTray.h"
+#include "platform/web/HTMLDocument.h"
+#include "platform/web/WebBrowser.h"
 #include "shell/main_window/CrossLabel.h"
+#include "shell/unicode/ctlUMultilineTxtBox.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>
@@ -177,6 +180,29 @@ TEST_F(MainWindowTest, LoadGivesTheTooltipsTheIconAndEmptyUploadLists) {
         ASSERT_EQ(list->size(), 1u);
         EXPECT_EQ(list->front(), nullptr);
     }
+}
+
+// The description box's page and the panel's page load side by side: when
+// the load ends, each stands complete and bound.
+TEST_F(MainWindowTest, LoadLeavesBothPagesCompleteAndBound) {
+    frmUploadTo& window = frmUploadTo::Load();
+    ctlUMultilineTxtBox* box = window.WBRemarks();
+    EXPECT_EQ(box->WBTextBox()->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
+    EXPECT_EQ(box->Text(), QString());
+    const auto area = box->WBTextBox()->Document().getElementById(QStringLiteral("TextContent"));
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->getProperty(QStringLiteral("value")).toString(),
+              u"Description applies for Zembraing photos to Facebook and Flickr only");
+    box->setText(QStringLiteral("Holiday"));
+    EXPECT_EQ(box->Text(), u"Holiday");
+
+    platform::web::WebBrowser* ads = window.wbAds();
+    EXPECT_EQ(ads->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
+    EXPECT_EQ(ads->Document().body().getStyle(QStringLiteral("margin")), u"0px");
+
+    // The drop zone shows its idle picture, the window its skin's background.
+    EXPECT_EQ(window.picDropZone()->pixmap().cacheKey(), window.ctImage1()->Item(1).cacheKey());
+    EXPECT_EQ(window.background().cacheKey(), window.ctImgBk()->Item(1).cacheKey());
 }
 
 TEST_F(MainWindowTest, TheSizeListHoldsFourSizesWithTheirData) {

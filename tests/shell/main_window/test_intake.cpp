@@ -7,6 +7,7 @@
 #include "platform/ui/ctCombo.h"
 #include "platform/ui/ctImage.h"
 #include "shell/clsTray.h"
+#include "shell/unicode/ctlUMultilineTxtBox.h"
 #include "shell/walk/frmFilesCount.h"
 #include "shell/walk/frmNote.h"
 #include "support/ScriptedPresenter.h"
@@ -154,6 +155,32 @@ TEST_F(PhotoIntake, ADesktopDropAddsItsLocalPhotosAndFolders) {
     drop(window, uri(dir.path() + QStringLiteral("/folder")) + "\r\n");
     EXPECT_EQ(ProgramState.objTray->Count(), 4);
     EXPECT_GT(ProgramState.dblTotalSize, total);
+}
+
+TEST_F(PhotoIntake, TheDescriptionGoesWithEveryDroppedOrBrowsedFileNotWithAFoldersPhotos) {
+    frmUploadTo& window = frmUploadTo::Load();
+    const QString description = QStringLiteral("Beach \u5199\u771f & \"friends\"");
+    window.WBRemarks()->setText(description);
+    const QString a = writeFile(dir.path() + QStringLiteral("/a.jpg"), jpeg(11));
+    const QString b = writeFile(dir.path() + QStringLiteral("/b.jpg"), jpeg(22));
+    const QString inFolder = writeFile(dir.path() + QStringLiteral("/folder/c.jpg"), jpeg(33));
+    const QString browsed = writeFile(dir.path() + QStringLiteral("/d.jpg"), jpeg(44));
+    {
+        ScriptedPresenter script;
+        drop(window,
+             uri(a) + "\r\n" + uri(dir.path() + QStringLiteral("/folder")) + "\r\n" + uri(b) + "\r\n");
+        script.expectWindow({{}, QStringLiteral("QFileDialog"), QStringLiteral("Select Photos")},
+                            ScriptedPresenter::chooseFiles({browsed}));
+        clickButton(window.btnAddImages());
+        script.finish();
+    }
+    ASSERT_EQ(ProgramState.objTray->Count(), 4);
+    const std::pair<QString, QString> expected[] = {
+        {a, description}, {inFolder, QString()}, {b, description}, {browsed, description}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ProgramState.objTray->PhotoInfo(i, clsTray::PhotoFilePath), expected[i].first) << i;
+        EXPECT_EQ(ProgramState.objTray->PhotoInfo(i, clsTray::PhotoRemarks), expected[i].second) << i;
+    }
 }
 
 TEST_F(PhotoIntake, DragOverAndLeaveShowTheFourLooks) {

@@ -1,5 +1,6 @@
 // The unload's traffic on the bus, seen by a stand-in upload server that logs
 // every call it receives.
+#include "LoggingServer.h"
 #include "MainWindowFixture.h"
 #include "platform/com/LocalServer.h"
 #include "support/PrivateSessionBus.h"
@@ -10,62 +11,6 @@
 #include <QProcess>
 
 namespace {
-
-class LoggingServer {
-public:
-    LoggingServer() {
-        process_.setProgram(QStringLiteral(UPLOAD_SERVER_LOGGER));
-        process_.start();
-        EXPECT_TRUE(waitFor(QStringLiteral("ready")));
-    }
-    ~LoggingServer() {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(10000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-    // Waits, with a limit, until the server has printed this line.
-    bool waitFor(const QString& line) {
-        while (!lines_.contains(line)) {
-            if (!process_.waitForReadyRead(10000)) {
-                return false;
-            }
-            buffer_ += process_.readAllStandardOutput();
-            qsizetype end = 0;
-            while ((end = buffer_.indexOf('\n')) >= 0) {
-                lines_.append(QString::fromUtf8(buffer_.left(end)));
-                buffer_.remove(0, end + 1);
-            }
-        }
-        return true;
-    }
-
-    void drop() {
-        process_.write("drop\n");
-        EXPECT_TRUE(waitFor(QStringLiteral("dropped")));
-    }
-
-    // Calls the server by its own connection's name, past the well-known one:
-    // everything the test process sent it before has arrived once this has.
-    void mark(const QString& uniqueName) {
-        QDBusMessage ping = QDBusMessage::createMethodCall(uniqueName, QStringLiteral("/ZembraCom"),
-                                                           QString(), QStringLiteral("Ping"));
-        QDBusConnection::sessionBus().call(ping, QDBus::Block, 5000);
-        EXPECT_TRUE(waitFor(QStringLiteral("Other Ping /ZembraCom")));
-    }
-
-    // The calls logged after the last such line.
-    [[nodiscard]] QStringList after(const QString& line) const {
-        return lines_.mid(lines_.lastIndexOf(line) + 1);
-    }
-
-private:
-    QProcess process_;
-    QByteArray buffer_;
-    QStringList lines_;
-};
 
 class MainWindowUnload : public MainWindowTest {
 protected:

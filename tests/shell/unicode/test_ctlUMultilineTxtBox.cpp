@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
 
 namespace {
 
@@ -195,6 +196,26 @@ TEST_F(MultilineBox, EnabledAndReadOnlyLiveOnTheElement) {
         page(early, QStringLiteral(
                         "return getComputedStyle(document.getElementById('TextContent')).backgroundColor;")),
         QStringLiteral("rgb(17, 34, 51)"));
+}
+
+// A page started ahead is loaded once: the initialisation waits for it and
+// binds it as if it had loaded it itself; a later initialisation loads anew.
+TEST_F(MultilineBox, APageStartedAheadIsLoadedOnceAndBoundAsUsual) {
+    auto* b = make<ctlUMultilineTxtBox>();
+    b->setAutoDisplayText(Placeholder);
+    QSignalSpy starts(b->WBTextBox()->view()->page(), &QWebEnginePage::loadStarted);
+    b->BeginInitialize();
+    EXPECT_EQ(b->Text(), QString());
+    b->UserControlInitialize();
+    EXPECT_EQ(starts.size(), 1);
+    EXPECT_EQ(elementValue(b->WBTextBox(), Area), Placeholder);
+    b->setText(QStringLiteral("Holiday"));
+    EXPECT_EQ(b->Text(), QStringLiteral("Holiday"));
+    EXPECT_EQ(page(b, QStringLiteral("return getComputedStyle(document.body).marginTop;")),
+              QStringLiteral("-10px"));
+    b->UserControlInitialize();
+    EXPECT_EQ(starts.size(), 2);
+    EXPECT_EQ(b->Text(), QString());
 }
 
 TEST_F(MultilineBox, AMissingPageEndsTheWaitAndLeavesTheBoxUsable) {

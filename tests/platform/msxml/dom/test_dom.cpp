@@ -3,7 +3,9 @@
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using platform::msxml::DOMDocument;
@@ -83,6 +85,30 @@ TEST(DOMDocument, FailedSaveLeavesTheOldFile) {
     doc.selectSingleNode(u"//UploadSize"_qs).setText(u"1600"_qs);
     EXPECT_FALSE(doc.save(tmp.root() + u"/no/such/folder/s.xml"_qs));
     EXPECT_FALSE(doc.save(tmp.root())) << "a folder cannot be replaced by the document";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kDoc);
+}
+
+// A write the file system cuts short (here the file size limit, which holds
+// for root too; a full disk acts the same) fails the save and leaves the old
+// document whole, instead of putting the truncated bytes in its place.
+TEST(DOMDocument, ASaveCutShortFailsAndLeavesTheOldFile) {
+    TempProgramFolder tmp;
+    const QString path = tmp.writeFile(u"s.xml"_qs, kDoc);
+    DOMDocument doc;
+    ASSERT_TRUE(doc.load(path));
+    doc.selectSingleNode(u"//UploadSize"_qs).setText(u"1600"_qs);
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = doc.save(path);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), kDoc);

@@ -119,6 +119,24 @@ TEST(ctImage, PicturesIndexedFromOne) {
     EXPECT_EQ(errorOf([&] { (void)store.Item(1); }), 9);
 }
 
+TEST(ctImage, ADrawnPictureIsDrawnOnItsFirstUseOnly) {
+    ctImage store;
+    int drawn = 0;
+    const auto draw = [&drawn] {
+        ++drawn;
+        return QPixmap(6, 3);
+    };
+    store.Add(QPixmap(2, 2));
+    EXPECT_EQ(store.Add(draw), 2);
+    EXPECT_EQ(store.Count(), 2);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(store.Item(2).size(), QSize(6, 3));
+    EXPECT_EQ(store.Item(2).size(), QSize(6, 3));
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(errorOf([&] { (void)store.Item(3); }), 9);
+    EXPECT_EQ(drawn, 1);
+}
+
 TEST(ctImage, FilesThatAreNoPictureRaiseWithoutBlocking) {
     QTemporaryDir dir;
     const QString png = dir.path() + QStringLiteral("/a.png");
