@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTest>
 #include <optional>
+#include <string>
 #include <vector>
 
 class VirtualDesktop {
@@ -72,7 +73,11 @@ public:
     // Starts trayer, width by height pixels at the top edge, aligned left or
     // right; true once its window is on the screen.
     bool startTray(int width, int height, bool right) {
-        trayer_.setProcessEnvironment(env_);
+        // The tray host needs no session bus, and without one it cannot wait
+        // on services the bus would start (accessibility) on a loaded machine.
+        QProcessEnvironment trayEnv = env_;
+        trayEnv.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        trayer_.setProcessEnvironment(trayEnv);
         trayer_.start(QStringLiteral("trayer"),
                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                        right ? QStringLiteral("right") : QStringLiteral("left"),
@@ -83,9 +88,22 @@ public:
             return false;
         }
         tray_ = QRect(right ? screen_.width() - width : 0, 0, width, height);
-        return waitFor(
-            [this] { return !visibleWindows(QStringLiteral("trayer"), QStringLiteral("--class")).empty(); },
-            30000);
+        const bool shown = waitFor(
+            [this] {
+                return trayer_.state() == QProcess::NotRunning ||
+                       !visibleWindows(QStringLiteral("trayer"), QStringLiteral("--class")).empty();
+            },
+            60000);
+        return shown && trayer_.state() == QProcess::Running;
+    }
+
+    // How trayer stands, for failure messages.
+    [[nodiscard]] std::string trayReport() {
+        if (trayer_.state() == QProcess::Running) {
+            return "trayer runs, its window is not on the screen";
+        }
+        return "trayer ended with " + std::to_string(trayer_.exitCode()) + ": " +
+               trayer_.readAllStandardError().toStdString();
     }
 
     void stop() {

@@ -64,7 +64,7 @@ protected:
         pointHostsAtTheFake();
         QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         ASSERT_TRUE(desktop_.start());
-        ASSERT_TRUE(desktop_.startTray(160, 32, true)) << "trayer did not come up";
+        ASSERT_TRUE(desktop_.startTray(160, 32, true)) << "trayer did not come up: " << desktop_.trayReport();
     }
 
     void TearDown() override {

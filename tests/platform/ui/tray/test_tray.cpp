@@ -189,7 +189,7 @@ protected:
             ASSERT_TRUE(watcher_.start());
         }
         if (withTrayer) {
-            ASSERT_TRUE(desktop_.startTray(120, 32, false));
+            ASSERT_TRUE(desktop_.startTray(120, 32, false)) << desktop_.trayReport();
         }
         startProbe();
     }
