@@ -1,4 +1,5 @@
 #include "foundation/ServicesConfig.h"
+#include "foundation/modMain.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/msxml/XMLHTTP.h"
 #include "platform/text/CodePage.h"
@@ -7,6 +8,7 @@
 #include "upload_server/clsSkydrive.h"
 #include "upload_server/modMain.h"
 
+#include <QUrl>
 #include <exception>
 
 bool clsSkydrive::UploadToSkydrive(const QString& strAccessToken, const QString& strFilesToUpload,
@@ -40,9 +42,14 @@ bool clsSkydrive::UploadToSkydrive(const QString& strAccessToken, const QString&
             body += "\r\n";
             body += "--" + boundary + "--";
 
+            // The folder and the token come from outside and go into the
+            // address: neither may end the path, start a fragment or add a
+            // parameter (a "+" in a token would otherwise arrive as a blank).
+            const QString folder = QString::fromLatin1(QUrl::toPercentEncoding(uploadTo, "!$&'()*+,;=:@/"));
             http.open(QStringLiteral("POST"),
-                      base + QStringLiteral("/v5.0/") + uploadTo + QStringLiteral("/files?access_token=") +
-                          strAccessToken + QStringLiteral("&downsize_photo_uploads=false"),
+                      base + QStringLiteral("/v5.0/") + folder + QStringLiteral("/files?access_token=") +
+                          modMain::OAuthEncode(strAccessToken) +
+                          QStringLiteral("&downsize_photo_uploads=false"),
                       false);
             http.setRequestHeader(QStringLiteral("Content-Type"),
                                   QStringLiteral("multipart/form-data; boundary=") +

@@ -136,10 +136,15 @@ frmAlbums::frmAlbums()
             uctxtAlbum_->SetSuperfocus();
         }
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
-frmAlbums::~frmAlbums() = default;
+frmAlbums::~frmAlbums() {
+    // The children go before QObject's own clean-up would cut this link, and
+    // their going moves the focus: the handler must not run on a half-gone window.
+    disconnect(focusConnection_);
+}
 
 QString frmAlbums::NamePlaceholder() const {
     return loadAs_ == static_cast<std::uint8_t>(AlbumsService::Dropbox) ? FolderPlaceholder

@@ -103,6 +103,7 @@ private:
     bool loading_ = false;
     bool written_ = false;
     bool unloaded_ = false;
+    QMetaObject::Connection focusConnection_;
 
     std::unique_ptr<connectors::clsFacebook> clsFacebook_;
     std::unique_ptr<connectors::clsDropbox> clsDropbox_;

@@ -30,7 +30,9 @@ inline constexpr Box Limitation{4530, 5535, 750, 225};
 inline constexpr int CloseFromRight = 420;
 inline constexpr int CloseTop = 165;
 inline constexpr int CloseSide = 300;
-inline constexpr Box Exit{7635, 6660, 1050, 345};
+// The Exit button's design top, 6660, would put its lower 75 twips past the
+// window's edge; it stands on the edge instead.
+inline constexpr Box Exit{7635, WindowHeight - 345, 1050, 345};
 inline constexpr Box Ads{6540, 1890, 2595, 4185};
 inline constexpr Box Progress{0, 0, 5130, 2175};
 

@@ -52,7 +52,7 @@ const Placed kControls[] = {
      u"Note: Each of the above services may have their own limitations, and are governed by their respective "
      u"terms and conditions."},
     {"btnClose", 9375 - 420, 165, -1, -1, nullptr},
-    {"cmdCancel", 7635, 6660, 1050, 345, nullptr},
+    {"cmdCancel", 7635, 6585, 1050, 345, nullptr},
     {"fraProgress", 0, 0, 5130, 2175, nullptr},
     {"pbrProgress", -1, -1, 4605, -1, nullptr},
     {"lblUpdateCaption", -1, -1, -1, -1, u"Progress"},
@@ -112,6 +112,11 @@ TEST_F(MainWindowTest, EveryControlStandsAtItsPlaceWithItsText) {
         }
         if (c.height >= 0) {
             EXPECT_EQ(HeightTwips(w), c.height);
+        }
+        // Nothing of the window's own controls is cut off by its edges.
+        if (w->parentWidget() == &window) {
+            EXPECT_TRUE(window.rect().contains(w->geometry()))
+                << w->geometry().x() << "," << w->geometry().y();
         }
         if (c.text != nullptr) {
             const QString expected = QString::fromUtf16(c.text);

@@ -374,6 +374,18 @@ TEST_F(UploadFunctions, SkydriveTypesByExtensionAndMovesDocumentsForTheRestOfThe
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(UploadFunctions, SkydriveTokenAndFolderFromOutsideCannotChangeTheAddress) {
+    start();
+    const QString a = photo(QStringLiteral("a.jpg"));
+    EXPECT_TRUE(skydrive.UploadToSkydrive(QStringLiteral("EwB+a/b=&x=1#f"), a, 0,
+                                          QStringLiteral("folder.8C!129 ?x=1#frag%")));
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(
+        str(records()[0], "path"),
+        QStringLiteral("/v5.0/folder.8C!129%20%3Fx=1%23frag%25/files?access_token=EwB%2Ba%2Fb%3D%26x%3D1%23f"
+                       "&downsize_photo_uploads=false"));
+}
+
 TEST_F(UploadFunctions, SkydriveDefaultsToMeAndShowsFailuresWithoutTheToken) {
     start({QStringLiteral("500")});
     const QString a = photo(QStringLiteral("a.jpg"));
