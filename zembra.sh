@@ -49,6 +49,8 @@ TEST_PACKAGES=(
   libglib2.0-bin
   trayer
   xdotool
+  x11-utils
+  imagemagick
   poppler-utils
   unzip
 )

@@ -25,12 +25,35 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
+#include <utility>
 
 namespace platform::web {
 
 namespace {
 
 constexpr quint32 ProgramWorld = QWebEngineScript::ApplicationWorld;
+
+// Synchronous reads waiting in this thread, of every browser, and the
+// browsers whose page events wait for them to end.
+int waitingReads = 0;
+QList<QPointer<WebBrowser>>& holdingBrowsers() {
+    static QList<QPointer<WebBrowser>> browsers;
+    return browsers;
+}
+
+// Ends one waiting read; the last one hands the held page events on
+// through the event loop.
+void readEnded() {
+    if (--waitingReads > 0) {
+        return;
+    }
+    const QList<QPointer<WebBrowser>> browsers = std::exchange(holdingBrowsers(), {});
+    for (const QPointer<WebBrowser>& browser : browsers) {
+        if (browser) {
+            QMetaObject::invokeMethod(browser, "deliverHeldMessages", Qt::QueuedConnection);
+        }
+    }
+}
 
 // A view that never shows the engine's context menu.
 class BrowserView final : public QWebEngineView {
@@ -383,13 +406,16 @@ WebBrowser::ScriptResult WebBrowser::evaluate(const QString& functionBody, int t
             pending->loop.quit();
         });
     limit.start(timeoutMs);
+    ++waitingReads;
     while (!pending->done && limit.isActive() && !*rendererGone) {
         pending->loop.exec();
         if (alive.expired()) {
+            readEnded();
             result.status = ScriptResult::Status::PageGone;
             return result;
         }
     }
+    readEnded();
     disconnect(crash);
     if (!pending->done) {
         result.status = *rendererGone ? ScriptResult::Status::PageGone : ScriptResult::Status::TimedOut;
@@ -448,6 +474,24 @@ bool WebBrowser::attachEvents(const QString& elementId,
 }
 
 void WebBrowser::deliverMessage(const QString& message) {
+    // A handler runs from the event loop itself, never inside the nested
+    // wait of a synchronous read (of this page or another): there its own
+    // reads would nest a second wait into the first, and the engine holds
+    // back the answers to both until the outer wait has given up.
+    heldMessages_.append(message);
+    deliverHeldMessages();
+}
+
+void WebBrowser::deliverHeldMessages() {
+    while (!heldMessages_.isEmpty() && waitingReads == 0) {
+        dispatchMessage(heldMessages_.takeFirst());
+    }
+    if (!heldMessages_.isEmpty() && !holdingBrowsers().contains(this)) {
+        holdingBrowsers().append(this);
+    }
+}
+
+void WebBrowser::dispatchMessage(const QString& message) {
     const QJsonObject m = QJsonDocument::fromJson(message.toUtf8()).object();
     if (m.contains(QLatin1String("frame"))) {
         Q_EMIT DocumentComplete(m.value(QLatin1String("frame")).toString(), false);

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -167,6 +168,8 @@ private:
 
     bool acceptNavigation(const QUrl& url, bool redirect, bool topLevel);
     void deliverMessage(const QString& message);
+    Q_INVOKABLE void deliverHeldMessages();
+    void dispatchMessage(const QString& message);
     void watchFocusProxy();
     void loadEnded(bool ok, const QUrl& url);
 
@@ -180,6 +183,9 @@ private:
     bool loadSucceeded_ = false;
     bool rendererAlive_ = true;
     int callbackDepth_ = 0;
+    // Page events that arrived while a synchronous read waited, delivered
+    // once no read waits any more (of this browser or another).
+    QStringList heldMessages_;
     QUrl programUrl_;
     KeyFilter keyFilter_;
     BeforeNavigate beforeNavigate_;

@@ -282,6 +282,43 @@ TEST_F(WebBrowserTest, EventsAttachedTogetherEachArrive) {
     EXPECT_EQ(seen, expected);
 }
 
+// A page event raised while a synchronous read waits reaches its handler
+// only after the read has returned, whichever page the read was of: a
+// handler's own reads never nest inside another read's wait.
+TEST_F(WebBrowserTest, PageEventsWaitForTheReadInProgress) {
+    WebBrowser other;
+    other.resize(300, 120);
+    other.show();
+    other.Navigate(dir_.filePath(QStringLiteral("page.html")));
+    ASSERT_TRUE(other.waitForComplete());
+    load();
+    bool reading = false;
+    QList<bool> duringRead;
+    ASSERT_TRUE(browser_.attachEvent(QStringLiteral("field"), QStringLiteral("focusout"), [&](HTMLEventObj&) {
+        duringRead.append(reading);
+        // The handler reads its page, as the controls' handlers do.
+        EXPECT_TRUE(browser_.evaluate(QStringLiteral("return document.activeElement.id;")).ok());
+    }));
+    // Focus events reach a page only while its view has the keyboard focus.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser_));
+    browser_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser_));
+    browser_.giveKeyboardFocus();
+    for (WebBrowser* reader : {&browser_, &other}) {
+        SCOPED_TRACE(reader == &browser_ ? "a read of the same page" : "a read of another page");
+        duringRead.clear();
+        // The focus leaves the field at once; the read that follows lingers,
+        // so the event arrives while it waits.
+        browser_.execute(QStringLiteral("var f=document.getElementById('field');f.focus();f.blur();"));
+        reading = true;
+        EXPECT_TRUE(
+            reader->evaluate(QStringLiteral("var t=Date.now();while(Date.now()-t<500){}return 1;")).ok());
+        reading = false;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !duringRead.isEmpty(); }, 10000));
+        EXPECT_EQ(duringRead, QList<bool>{false});
+    }
+}
+
 TEST_F(WebBrowserTest, FramesReportTheirCompletionAfterThePage) {
     writePage(QStringLiteral("inner.html"), "<!DOCTYPE html><html><body>inner</body></html>");
     writePage(QStringLiteral("outer.html"),

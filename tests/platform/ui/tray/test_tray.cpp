@@ -7,16 +7,15 @@
 #include "support/PrivateSessionBus.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPresenter.h"
+#include "support/VirtualDesktop.h"
 
 #include <QDBusMessage>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QStyleHints>
 #include <QTest>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -169,31 +168,17 @@ protected:
     // Starts Xvfb and, for the XEmbed tray, trayer; then the probe, whose
     // icon's window (0 on a StatusNotifierItem tray) lands in window_.
     void startDesktop(bool withTrayer) {
-        for (const char* tool : {"Xvfb", "trayer", "xdotool"}) {
-            if (!withTrayer && std::strcmp(tool, "Xvfb") != 0) {
-                continue; // a StatusNotifierItem tray needs only a display
-            }
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                GTEST_SKIP() << tool << " is not installed";
-            }
+        QStringList tools{QStringLiteral("Xvfb")};
+        if (withTrayer) {
+            tools << QStringLiteral("trayer")
+                  << QStringLiteral("xdotool"); // a StatusNotifierItem tray needs only a display
         }
-        xvfb_.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp")});
-        ASSERT_TRUE(xvfb_.waitForStarted());
-        ASSERT_TRUE(waitLine(xvfb_, display_));
-        display_ = QLatin1Char(':') + display_.trimmed();
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert(QStringLiteral("DISPLAY"), display_);
-        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // Under AddressSanitizer: the keyboard library of X11 copies
-        // unterminated atom names with strndup, which strict string checks
-        // misread as an overflow.
-        if (env_.contains(QStringLiteral("ASAN_OPTIONS"))) {
-            env_.insert(QStringLiteral("ASAN_OPTIONS"), env_.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                            QStringLiteral(":strict_string_checks=0"));
+        const QString missing = VirtualDesktop::missingTool(tools);
+        if (!missing.isEmpty()) {
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
         }
+        ASSERT_TRUE(desktop_.start(QSize(640, 480)));
+        env_ = desktop_.environment();
         if (withTrayer) {
             // No StatusNotifierItem host on any bus: Qt uses the XEmbed tray.
             env_.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
@@ -204,22 +189,9 @@ protected:
             ASSERT_TRUE(watcher_.start());
         }
         if (withTrayer) {
-            startTrayer();
-            if (HasFatalFailure()) {
-                return;
-            }
+            ASSERT_TRUE(desktop_.startTray(120, 32, false)) << desktop_.trayReport();
         }
         startProbe();
-    }
-
-    void startTrayer() {
-        trayer_.setProcessEnvironment(env_);
-        trayer_.start(QStringLiteral("trayer"),
-                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                       QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                       QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--heighttype"),
-                       QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
-        ASSERT_TRUE(trayer_.waitForStarted());
     }
 
     void startProbe() {
@@ -241,15 +213,7 @@ protected:
                 probe_.waitForFinished();
             }
         }
-        for (QProcess* p : {&trayer_, &xvfb_}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(5000)) {
-                    p->kill();
-                    p->waitForFinished();
-                }
-            }
-        }
+        desktop_.stop();
     }
 
     // Waits for the next line in the event loop, which also answers the
@@ -264,15 +228,11 @@ protected:
 
     // Clicks the icon with xdotool: the button, how often, ms between.
     void click(int button, int repeat = 1) {
-        QProcess xdotool;
-        xdotool.setProcessEnvironment(env_);
-        xdotool.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--window"), window_, QStringLiteral("8"),
-                       QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("--repeat"),
-                       QString::number(repeat), QStringLiteral("--delay"), QStringLiteral("40"),
-                       QString::number(button)});
-        ASSERT_TRUE(xdotool.waitForFinished(10000));
-        EXPECT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+        EXPECT_TRUE(
+            desktop_.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window_,
+                              QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
+                              QStringLiteral("--repeat"), QString::number(repeat), QStringLiteral("--delay"),
+                              QStringLiteral("40"), QString::number(button)}));
     }
 
     QStringList lines(int count) {
@@ -286,9 +246,10 @@ protected:
 
     PrivateSessionBus bus_;
     FakeStatusNotifierWatcher watcher_;
-    QProcess xvfb_, trayer_, probe_;
+    VirtualDesktop desktop_;
+    QProcess probe_;
     QProcessEnvironment env_;
-    QString display_, window_;
+    QString window_;
 };
 
 class XEmbedTray : public DesktopTray {
