@@ -226,14 +226,18 @@ def install(api):
         s = live(srv)
         segments = req.route_path.split("/")
         req.expect(len(segments) >= 4 and segments[-1] == "files", "upload path %r" % req.route_path)
-        folder = urllib.parse.unquote("/".join(segments[2:-1]), errors="strict")
+        try:
+            folder = urllib.parse.unquote("/".join(segments[2:-1]), errors="strict")
+        except UnicodeDecodeError:
+            folder = None
+            req.problem("folder is not UTF-8")
         known = folder in ("me/skydrive/my_documents", "me/skydrive/my_photos") or any(
             f["id"] == folder for f in s.folders)
         req.expect(known, "unknown folder %r" % folder)
         names = [n for n, _ in req.query_pairs]
         req.expect(names == ["access_token", "downsize_photo_uploads"], "query order %s" % names)
         req.expect(dict(req.query_pairs).get("downsize_photo_uploads") == "false", "downsize_photo_uploads")
-        record, refused = token_of(req, s)
+        _, refused = token_of(req, s)
         if refused:
             return refused
         ctype = req.headers.get("Content-Type", "")
