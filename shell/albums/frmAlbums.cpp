@@ -231,52 +231,41 @@ QString frmAlbums::SyncFolder() const {
 }
 
 void frmAlbums::FillList() {
-    AlbumLists::Entries entries;
-    bool fromService = true;
     const QString folder = SyncFolder();
-    try {
+    const bool fromService =
+        loadAs_ == static_cast<std::uint8_t>(AlbumsService::Facebook) || folder.isEmpty();
+    AlbumLists::Entries entries;
+    if (!fromService) {
+        entries =
+            AlbumLists::SyncFolders(folder, loadAs_ == static_cast<std::uint8_t>(AlbumsService::Dropbox));
+    } else {
+        // A listing that fails reads as an empty reply: the list is left
+        // without the service's entries, and the user can still name a new
+        // album or folder.
+        QString reply;
+        try {
+            reply = ServiceListing();
+        } catch (const platform::RuntimeError&) {
+            reply.clear();
+        } catch (const std::exception&) {
+            reply.clear();
+        }
         switch (loadAs_) {
         case static_cast<std::uint8_t>(AlbumsService::Facebook):
-            clsFacebook_ = std::make_unique<connectors::clsFacebook>();
-            entries = AlbumLists::FacebookAlbums(clsFacebook_->FillFBAlbumList());
+            entries = AlbumLists::FacebookAlbums(reply);
             break;
         case static_cast<std::uint8_t>(AlbumsService::Dropbox):
-            if (folder.isEmpty()) {
-                clsDropbox_ = std::make_unique<connectors::clsDropbox>();
-                entries = AlbumLists::DropboxFolders(clsDropbox_->GetDBFolderList());
-            } else {
-                fromService = false;
-                entries = AlbumLists::SyncFolders(folder, true);
-            }
+            entries = AlbumLists::DropboxFolders(reply);
             break;
         case static_cast<std::uint8_t>(AlbumsService::SkyDrive):
-            if (folder.isEmpty()) {
-                clsSkydrive_ = std::make_unique<connectors::clsSkydrive>();
-                clsSkydrive_->RefeshToken();
-                entries = AlbumLists::SkyDriveFolders(clsSkydrive_->GetFolderList());
-            } else {
-                fromService = false;
-                entries = AlbumLists::SyncFolders(folder, false);
-            }
+            entries = AlbumLists::SkyDriveFolders(reply);
             break;
         case static_cast<std::uint8_t>(AlbumsService::GoogleDrive):
-            if (folder.isEmpty()) {
-                clsGoogle_ = std::make_unique<connectors::clsGoogle>();
-                entries = AlbumLists::GoogleDriveFolders(clsGoogle_->GetFolderList());
-            } else {
-                fromService = false;
-                entries = AlbumLists::SyncFolders(folder, false);
-            }
+            entries = AlbumLists::GoogleDriveFolders(reply);
             break;
         default:
             return;
         }
-    } catch (const platform::RuntimeError&) {
-        // A listing that fails leaves the list empty; the user can still
-        // name a new album or folder.
-        entries.clear();
-    } catch (const std::exception&) {
-        entries.clear();
     }
     if (fromService) {
         uccboAlbum_->ClearList();
@@ -297,6 +286,26 @@ void frmAlbums::FillList() {
     } else {
         uccboAlbum_->Sort();
         uccboAlbum_->setListIndex(0);
+    }
+}
+
+QString frmAlbums::ServiceListing() {
+    switch (loadAs_) {
+    case static_cast<std::uint8_t>(AlbumsService::Facebook):
+        clsFacebook_ = std::make_unique<connectors::clsFacebook>();
+        return clsFacebook_->FillFBAlbumList();
+    case static_cast<std::uint8_t>(AlbumsService::Dropbox):
+        clsDropbox_ = std::make_unique<connectors::clsDropbox>();
+        return clsDropbox_->GetDBFolderList();
+    case static_cast<std::uint8_t>(AlbumsService::SkyDrive):
+        clsSkydrive_ = std::make_unique<connectors::clsSkydrive>();
+        clsSkydrive_->RefeshToken();
+        return clsSkydrive_->GetFolderList();
+    case static_cast<std::uint8_t>(AlbumsService::GoogleDrive):
+        clsGoogle_ = std::make_unique<connectors::clsGoogle>();
+        return clsGoogle_->GetFolderList();
+    default:
+        return {};
     }
 }
 
@@ -332,7 +341,9 @@ bool frmAlbums::NewEntryResult(QString& result) {
             if (!clsDropbox_) {
                 clsDropbox_ = std::make_unique<connectors::clsDropbox>();
             }
-            created = clsDropbox_->CreateFolder(name);
+            // Dropbox refuses to create a folder that exists (names compared
+            // without letter case): a listed folder is taken as it is.
+            created = ListedFolder(name) || clsDropbox_->CreateFolder(name);
             result = name;
             break;
         case static_cast<std::uint8_t>(AlbumsService::SkyDrive):
@@ -365,6 +376,15 @@ bool frmAlbums::NewEntryResult(QString& result) {
         return false;
     }
     return true;
+}
+
+bool frmAlbums::ListedFolder(const QString& name) {
+    for (std::int32_t i = 0; i < uccboAlbum_->ListCount(); ++i) {
+        if (uccboAlbum_->ListText(i).compare(name, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void frmAlbums::btnOK_Click() {

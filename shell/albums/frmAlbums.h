@@ -85,14 +85,13 @@ private:
     void Form_Load();
     void LayoutForDropbox();
     void FillList();
-    void FillFacebook();
-    void FillDropbox();
-    void FillSkyDrive();
-    void FillGoogleDrive();
-    void FinishFolderList();
+    // The service's listing reply; failures reach the caller.
+    [[nodiscard]] QString ServiceListing();
     [[nodiscard]] QString SyncFolder() const;
     // The new album's or folder's result; false when the window stays open.
     bool NewEntryResult(QString& result);
+    // True when the list holds an entry of this name, letter case aside.
+    [[nodiscard]] bool ListedFolder(const QString& name);
     void WriteResult(const QString& result);
     void Form_Unload();
     void focusChanged(QWidget* now);

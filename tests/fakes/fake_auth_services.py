@@ -38,6 +38,10 @@ def state(srv):
     return srv.auth
 
 
+def xml_text(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
 def page(title, body, head=""):
     t = "<title>%s</title>" % title if title is not None else ""
     return ('<!DOCTYPE html><html><head><meta charset="utf-8">%s%s</head><body>%s</body></html>'
@@ -169,11 +173,18 @@ def install(fake):
                                   '</fql_query_response>' % record["user"])
         if query.startswith("SELECT aid, name"):
             albums = "".join('<album><aid>%s</aid><name>%s</name><object_id>%s</object_id>'
-                             '<can_upload>1</can_upload></album>' % (a["id"], a["name"], a["id"])
+                             '<can_upload>1</can_upload></album>' % (a["id"], xml_text(a["name"]), a["id"])
                              for a in record.setdefault("albums", []))
             return fake.xml_reply('<fql_query_response list="true">%s</fql_query_response>' % albums)
         req.problem("unknown query %s" % query)
         return fake.xml_reply('<error_response><error_code>601</error_code></error_response>')
+
+    def control_facebook_state(srv, params):
+        """The albums of every user, as created."""
+        albums = [a for record in state(srv).tokens.values() for a in record.get("albums", [])]
+        return fake.json_reply(200, {"albums": albums})
+
+    fake.CONTROLS["facebook_state"] = control_facebook_state
 
     @route("facebook", "DELETE", "/me/permissions")
     def fb_revoke(req, srv):

@@ -273,9 +273,18 @@ def dropbox_metadata(req, srv):
     if refused:
         return refused
     req.expect(req.route_path == "/1/metadata/sandbox/", "metadata of %s" % req.route_path)
-    root = folder_entry("/")
-    root["hash"] = hashlib.md5("\n".join(srv.dropbox.folders).encode()).hexdigest()
-    root["contents"] = [folder_entry(p) for p in srv.dropbox.folders]
+    # The members in the service's order: the entries are the eighth.
+    root = {
+        "hash": hashlib.md5("\n".join(srv.dropbox.folders).encode()).hexdigest(),
+        "thumb_exists": False,
+        "bytes": 0,
+        "path": "/",
+        "is_dir": True,
+        "icon": "folder",
+        "root": "app_folder",
+        "contents": [folder_entry(p) for p in srv.dropbox.folders],
+        "size": "0 bytes",
+    }
     return json_reply(200, root)
 
 

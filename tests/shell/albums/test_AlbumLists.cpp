@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,75 @@ TEST(GoogleDriveReplies, ItemsWithoutSkipRule) {
                        {QStringLiteral("Download Images"), QStringLiteral("0B2")},
                        {QStringLiteral("Trips"), QStringLiteral("0B3")}}));
     EXPECT_TRUE(AlbumLists::GoogleDriveFolders(QStringLiteral(R"({"items": null})")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using AlbumLists::Entries;
+
+// The direct sub-folders only: no hidden folder, no file, nothing deeper;
+// the skip rule only where asked.
+TEST(SyncFolders, DirectVisibleSubFoldersWithTheSkipRuleWhereAsked) {
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + QLatin1Char('/');
+    for (const char* f : {"Trips", "PL-2013", "Download Images", ".hidden", "Trips/Inner", "a & b #%"}) {
+        ASSERT_TRUE(QDir().mkpath(root + QString::fromUtf8(f)));
+    }
+    QFile file(root + QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto names = [](const Entries& entries) {
+        QStringList out;
+        for (const auto& e : entries) {
+            EXPECT_EQ(e.text, e.cargo);
+            out.append(e.text);
+        }
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(names(AlbumLists::SyncFolders(root, true)),
+              (QStringList{QStringLiteral("Trips"), QStringLiteral("a & b #%")}));
+    EXPECT_EQ(names(AlbumLists::SyncFolders(root, false)),
+              (QStringList{QStringLiteral("Download Images"), QStringLiteral("PL-2013"),
+                           QStringLiteral("Trips"), QStringLiteral("a & b #%")}));
+    EXPECT_TRUE(AlbumLists::SyncFolders(root + QStringLiteral("missing/"), false).isEmpty());
+    EXPECT_TRUE(AlbumLists::SyncFolders(QString(), false).isEmpty());
+}
+
+TEST(NewNames, RefusedOnlyWhereTheyCannotBeAFolder) {
+    const QString tooLong = QStringLiteral("Please enter a shorter Album Name.");
+    const struct {
+        QString name;
+        bool asPath;
+        bool refused;
+    } cases[] = {
+        {QStringLiteral(" Trips "), true, false},
+        {QStringLiteral("a.b"), true, false},
+        {QStringLiteral("..."), true, false},
+        {QStringLiteral(".."), true, true},
+        {QStringLiteral(" . "), true, true},
+        {QStringLiteral("a/b"), true, true},
+        {QStringLiteral("a/b"), false, false},
+        {QStringLiteral("a\\b"), true, true},
+        {QStringLiteral("x") + QChar(0x7F), true, true},
+        {QStringLiteral("x") + QChar(0x85), true, true},
+        {QString(255, QLatin1Char('a')), true, false},
+        {QString(256, QLatin1Char('a')), true, true},
+        {QString(85, QChar(0x5199)), true, false}, // 255 bytes
+        {QString(86, QChar(0x5199)), true, true},  // 258 bytes
+        {QString(86, QChar(0x5199)), false, false},
+        {QStringLiteral("   "), false, true},
+        {QString(), false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(!AlbumLists::RefusedName(c.name, c.asPath).isEmpty(), c.refused)
+            << c.name.toStdString() << " as path " << c.asPath;
+    }
+    EXPECT_EQ(AlbumLists::RefusedName(QString(256, QLatin1Char('a')), true), tooLong);
+    EXPECT_EQ(AlbumLists::RefusedName(QStringLiteral("  "), true),
+              QStringLiteral("Please enter an Album Name."));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Twips.h"
 #include "support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,6 +65,36 @@ TEST(ModalShow, DialogResultAndNoWindow) {
     EXPECT_EQ(ShowModal(&dialog), QDialog::Accepted);
     EXPECT_THROW(ShowModal(nullptr), platform::RuntimeError);
     EXPECT_THROW(ShowModeless(nullptr), platform::RuntimeError);
+}
+
+// A dialog that prepares itself as it is shown, letting events run before
+// it is up: the presenter gets it only once it is visible and prepared.
+TEST(ModalShow, DialogPreparingBeforeItShowsIsPresentedOnceUp) {
+    class Preparing final : public QDialog {
+    public:
+        bool prepared = false;
+        void setVisible(bool visible) override {
+            if (visible && !prepared) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents();
+                prepared = true;
+            }
+            QDialog::setVisible(visible);
+        }
+    };
+    Preparing dialog;
+    int presented = 0;
+    bool preparedWhenPresented = false;
+    PresenterScope scope([&](QWidget* w) {
+        ++presented;
+        preparedWhenPresented = static_cast<Preparing*>(w)->prepared && w->isVisible();
+        static_cast<QDialog*>(w)->accept();
+    });
+    // Never presented: the test ends instead of waiting for ever.
+    QTimer::singleShot(10000, &dialog, [&dialog] { dialog.reject(); });
+    EXPECT_EQ(ShowModal(&dialog), QDialog::Accepted);
+    EXPECT_EQ(presented, 1);
+    EXPECT_TRUE(preparedWhenPresented);
 }
 
 TEST(TopMost, VisibleModalDialogStaysUpAndKeepsItsPlace) {
