@@ -12,7 +12,8 @@ Codes are single use; tokens hold "+", "/", "=", "!", "*" and "$".
 Controls: skydrive_config?client_id=, skydrive_answer?answer=,
 skydrive_seed (a stored link), skydrive_expire (every access token reported
 expired from now on), skydrive_revoke, skydrive_rights?offline=0|1&update=0|1
-(what the rights query reports), skydrive_state.
+(what the rights query reports), skydrive_folder?name= (a folder already at
+the service), skydrive_state.
 """
 
 import json
@@ -214,6 +215,60 @@ def install(api):
 
     def control_state(srv, params):
         return json_reply(200, live(srv).state())
+
+    # A file into a folder: POST /v5.0/<folder>/files?access_token=...&downsize_photo_uploads=false
+    # with one multipart part "file", read with Python's email parser (through
+    # the upload fake's reader). Registered last, under the whole /v5.0/ tree,
+    # so that the exact routes above are matched first.
+    @route("skydrive", "POST", "/v5.0/")
+    def live_upload(req, srv):
+        import fake_services  # noqa: E402  (the same folder)
+        s = live(srv)
+        segments = req.route_path.split("/")
+        req.expect(len(segments) >= 4 and segments[-1] == "files", "upload path %r" % req.route_path)
+        try:
+            folder = urllib.parse.unquote("/".join(segments[2:-1]), errors="strict")
+        except UnicodeDecodeError:
+            folder = None
+            req.problem("folder is not UTF-8")
+        known = folder in ("me/skydrive/my_documents", "me/skydrive/my_photos") or any(
+            f["id"] == folder for f in s.folders)
+        req.expect(known, "unknown folder %r" % folder)
+        names = [n for n, _ in req.query_pairs]
+        req.expect(names == ["access_token", "downsize_photo_uploads"], "query order %s" % names)
+        req.expect(dict(req.query_pairs).get("downsize_photo_uploads") == "false", "downsize_photo_uploads")
+        _, refused = token_of(req, s)
+        if refused:
+            return refused
+        ctype = req.headers.get("Content-Type", "")
+        req.expect(ctype.startswith("multipart/form-data; boundary="), "upload content type %r" % ctype)
+        form = fake_services.parse_multipart(ctype, req.body)
+        req.expect(not form["defects"], "multipart defects %s" % form["defects"])
+        req.expect(form["ends_with_close_delimiter"], "no close delimiter")
+        parts = form["parts"]
+        req.expect(len(parts) == 1, "%d parts" % len(parts))
+        part = parts[0] if parts else None
+        req.expect(part is not None and part["name"] == "file", "part name %r" % (part and part["name"]))
+        req.expect(part is not None and part["filename"] is not None, "no file name")
+        req.expect(part is not None and part["content_length"] > 0, "no content")
+        if req.problems or part is None:
+            return json_reply(400, {"error": {"code": "request_body_invalid", "message": "Invalid body"}})
+        s.next_id += 1
+        req.notes["upload"] = {"folder": folder, "token": dict(req.query_pairs)["access_token"],
+                               "filename": part["filename_decoded"], "content_type": part["content_type"],
+                               "content_md5": part["content_md5"], "content_length": part["content_length"]}
+        return json_reply(201, {"id": "file.a1b2c3d4e5f6.A1B2C3D4E5F6!%d" % (100 + s.next_id),
+                                "name": part["filename_decoded"], "source": "https://example.test/f"})
+
+    def control_folder(srv, params):
+        """A folder that already stands at the service, as the user made it there."""
+        s = live(srv)
+        folder = {"id": "folder.a1b2c3d4e5f6.A1B2C3D4E5F6!%d" % (100 + s.next_id), "name": params.get("name", "")}
+        s.next_id += 1
+        s.folders.append(folder)
+        return json_reply(200, folder)
+
+    api.CONTROLS["skydrive_folder"] = control_folder
 
     api.CONTROLS.update({"skydrive_config": control_config, "skydrive_answer": control_answer,
                          "skydrive_seed": control_seed, "skydrive_expire": control_expire,

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "button/qvButton.h"
 #include "connectors/SettingsDocument.h"
+#include "connectors/auth/AuthBrowserLink.h"
 #include "connectors/auth/TwoStepWindow.h"
 #include "fakes/FakeConnectors.h"
 #include "fakes/FakeServices.h"
@@ -15,6 +16,7 @@
 #include "shell/albums/frmAlbums.h"
 #include "shell/clsTray.h"
 #include "shell/unicode/ctlUMultilineTxtBox.h"
+#include "shell/unicode/ctlUnicodeCombo.h"
 #include "shell/unicode/ctlUnicodeTextBox.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScriptedPresenter.h"
@@ -142,6 +144,70 @@ protected:
             chooser->uctxtAlbum()->setText(name);
             chooser->btnOK_Click();
         };
+    }
+
+    // The chooser answered with an existing folder or album, picked by name.
+    static ScriptedPresenter::WindowAnswer existingEntry(const QString& name) {
+        return [name](QWidget* w) {
+            auto* chooser = qobject_cast<frmAlbums*>(w);
+            ASSERT_NE(chooser, nullptr);
+            ctlUnicodeCombo* list = chooser->uccboAlbum();
+            std::int32_t found = -1;
+            for (std::int32_t i = 0; i < list->ListCount(); ++i) {
+                found = list->ListText(i) == name ? i : found;
+            }
+            ASSERT_GE(found, 0) << name.toStdString();
+            chooser->rdoExisiting()->setValue(true);
+            list->setListIndex(found);
+            chooser->btnOK_Click();
+        };
+    }
+
+    // The SkyDrive service's addresses pointing at the connectors' fake.
+    void pointSkydriveAtTheFake() {
+        links->control(QStringLiteral("skydrive_config?client_id=00000000400ABCDE"));
+        folder().writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"),
+                           QStringLiteral("[SkyDrive]\nApiBase=%1\nLoginBase=%1\nClientId=00000000400ABCDE\n"
+                                          "WebSite=https://site.example/skydrive\n")
+                               .arg(links->base())
+                               .toUtf8());
+    }
+
+    // A stored SkyDrive link the connectors' fake issued; gives the tokens.
+    QJsonObject storeSkydriveLink() {
+        pointSkydriveAtTheFake();
+        const QJsonObject seed = links->control(QStringLiteral("skydrive_seed"));
+        EXPECT_EQ(SettingsDocument::write(
+                      ProgramState.strSettingsFile,
+                      {{Path::SkydriveAccessToken, seed.value(QStringLiteral("access_token")).toString()},
+                       {Path::SkydriveAuthenticationToken,
+                        seed.value(QStringLiteral("authentication_token")).toString()},
+                       {Path::SkydriveRefreshToken, seed.value(QStringLiteral("refresh_token")).toString()}}),
+                  SettingsDocument::WriteResult::Written);
+        return seed;
+    }
+
+    // The files the server posted to SkyDrive's files routes, as the fake
+    // read them, once the link's and the chooser's requests are done and
+    // the given number of files has followed; each was accepted.
+    QList<QJsonObject> skydriveFiles(int count) {
+        const auto isFile = [](const QJsonObject& r) {
+            return r.value(QStringLiteral("route")).toString() == u"/v5.0/";
+        };
+        int before = 0;
+        for (const QJsonObject& r : links->records()) {
+            before += isFile(r) ? 0 : 1;
+        }
+        EXPECT_TRUE(links->waitForRequests(before + count));
+        QList<QJsonObject> files;
+        for (const QJsonObject& r : links->records()) {
+            if (isFile(r)) {
+                EXPECT_EQ(r.value(QStringLiteral("status")).toInt(), 201)
+                    << r.value(QStringLiteral("refused")).toString().toStdString();
+                files.append(r.value(QStringLiteral("upload")).toObject());
+            }
+        }
+        return files;
     }
 
     static QByteArray bytes(const QString& path) {
@@ -381,6 +447,97 @@ TEST_F(DestinationsEndToEnd, GoogleDriveFromTheDropZoneToTheFolder) {
     EXPECT_TRUE(links->problems().isEmpty()) << links->problems().join(QLatin1Char('\n')).toStdString();
 }
 
+// SkyDrive through the server: the stored link, the chooser listing the
+// service's folders and the user picking one, every photo posted by the real
+// server as a multipart form into that folder's files, with the token the
+// service issued (it holds "+", "/", "!", "*", "$" and "=") decoded intact.
+TEST_F(DestinationsEndToEnd, SkyDriveFromTheDropZoneToTheChosenFolder) {
+    const QJsonObject seed = storeSkydriveLink();
+    links->control(QStringLiteral("skydrive_folder?name=Old%20trips"));
+    const QJsonObject chosen = links->control(QStringLiteral("skydrive_folder?name=Summer%20%26%20sea"));
+    const QString a = makePhoto(QStringLiteral("one/Sunny day.jpg"), Qt::red);
+    const QString b = makePhoto(QStringLiteral("two/sea \"blue\" caf\u00e9 & #1.jpg"), Qt::blue);
+    frmUploadTo& main = frmUploadTo::Load();
+    drop(main, {a, b});
+    ScriptedPresenter presenter(40000);
+    presenter.expectWindow({QStringLiteral("frmAlbums")}, existingEntry(QStringLiteral("Summer & sea")));
+    presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
+    main.btnSkyDrive_Click();
+    presenter.finish();
+    const QList<QJsonObject> files = skydriveFiles(2);
+    ASSERT_EQ(files.size(), 2);
+    // The token the stored link holds, as the service issued it.
+    const QString token = seed.value(QStringLiteral("access_token")).toString();
+    EXPECT_TRUE(token.contains(u'+') && token.contains(u'/')) << token.toStdString();
+    const QList<QString> names = {QStringLiteral("Sunny day.jpg"),
+                                  QStringLiteral("sea \"blue\" caf\u00e9 & #1.jpg")};
+    const QList<QString> sources = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject& f = files.at(i);
+        EXPECT_EQ(f.value(QStringLiteral("folder")).toString(),
+                  chosen.value(QStringLiteral("id")).toString());
+        EXPECT_EQ(f.value(QStringLiteral("token")).toString(), token);
+        EXPECT_EQ(f.value(QStringLiteral("filename")).toString(), names.at(i));
+        EXPECT_EQ(f.value(QStringLiteral("content_type")).toString(), QStringLiteral("image/jpg"));
+        EXPECT_EQ(f.value(QStringLiteral("content_md5")).toString(), md5(bytes(sources.at(i))));
+        EXPECT_EQ(f.value(QStringLiteral("content_length")).toInt(), bytes(sources.at(i)).size());
+    }
+    // No folder was made: the user picked one that stood.
+    EXPECT_EQ(
+        links->control(QStringLiteral("skydrive_state")).value(QStringLiteral("folders")).toArray().size(),
+        2);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("open https://site.example/skydrive")});
+    EXPECT_TRUE(links->problems().isEmpty()) << links->problems().join(QLatin1Char('\n')).toStdString();
+}
+
+// SkyDrive without a stored link: the link in the authorization window, the
+// user allowing; a new folder made at the service through the chooser; the
+// photo posted into that folder with the token the link was given.
+TEST_F(DestinationsEndToEnd, SkyDriveAfterTheLinkIntoANewFolder) {
+    pointSkydriveAtTheFake();
+    struct Runner {
+        connectors::AuthBrowserRunner previous;
+        ~Runner() { (void)connectors::setAuthBrowserRunner(std::move(previous)); }
+    } runner;
+    FakeConnectors* fake = links.get();
+    int linkWindows = 0;
+    runner.previous = connectors::setAuthBrowserRunner(
+        [fake, &linkWindows](const connectors::AuthBrowserRequest& request) -> std::optional<QString> {
+            ++linkWindows;
+            EXPECT_EQ(fake->browse(request.actionUrl), 200) << "the sign-in page";
+            return fake->control(QStringLiteral("skydrive_answer?answer=allow&base=") + fake->base())
+                .value(QStringLiteral("address"))
+                .toString();
+        });
+    const QString a = makePhoto(QStringLiteral("linked.jpg"), Qt::darkCyan);
+    frmUploadTo& main = frmUploadTo::Load();
+    drop(main, {a});
+    ScriptedPresenter presenter(40000);
+    presenter.expectWindow({QStringLiteral("frmAlbums")}, newEntry(QStringLiteral("Trips 2026")));
+    presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
+    main.btnSkyDrive_Click();
+    presenter.finish();
+    EXPECT_EQ(linkWindows, 1);
+    const QList<QJsonObject> files = skydriveFiles(1);
+    ASSERT_EQ(files.size(), 1);
+    const QJsonArray folders =
+        links->control(QStringLiteral("skydrive_state")).value(QStringLiteral("folders")).toArray();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(folders.at(0).toObject().value(QStringLiteral("name")).toString(),
+              QStringLiteral("Trips 2026"));
+    EXPECT_EQ(files.at(0).value(QStringLiteral("folder")).toString(),
+              folders.at(0).toObject().value(QStringLiteral("id")).toString());
+    // The link stored the token the service issued for the code.
+    const QString token =
+        SettingsDocument::readValue(ProgramState.strSettingsFile, Path::SkydriveAccessToken);
+    EXPECT_FALSE(token.isEmpty());
+    EXPECT_EQ(files.at(0).value(QStringLiteral("token")).toString(), token);
+    EXPECT_EQ(files.at(0).value(QStringLiteral("filename")).toString(), QStringLiteral("linked.jpg"));
+    EXPECT_EQ(files.at(0).value(QStringLiteral("content_md5")).toString(), md5(bytes(a)));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("open https://site.example/skydrive")});
+    EXPECT_TRUE(links->problems().isEmpty()) << links->problems().join(QLatin1Char('\n')).toStdString();
+}
+
 // The desktop client present: the dropped photos are copied into its sync
 // folder, no server starts, the folder opens.
 TEST_F(DestinationsEndToEnd, TheDesktopClientVariantCopiesAndStartsNoServer) {
@@ -389,19 +546,7 @@ TEST_F(DestinationsEndToEnd, TheDesktopClientVariantCopiesAndStartsNoServer) {
     QDir().mkpath(sync);
     folder().writeFile(QStringLiteral("config/Korvanti/registry.ini"),
                        "[Software\\Microsoft\\SkyDrive]\nUserFolder=" + sync.toUtf8() + "\n");
-    const QJsonObject seed = links->control(QStringLiteral("skydrive_seed"));
-    ASSERT_EQ(SettingsDocument::write(
-                  ProgramState.strSettingsFile,
-                  {{Path::SkydriveAccessToken, seed.value(QStringLiteral("access_token")).toString()},
-                   {Path::SkydriveAuthenticationToken,
-                    seed.value(QStringLiteral("authentication_token")).toString()},
-                   {Path::SkydriveRefreshToken, seed.value(QStringLiteral("refresh_token")).toString()}}),
-              SettingsDocument::WriteResult::Written);
-    folder().writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"),
-                       QStringLiteral("[SkyDrive]\nApiBase=%1\nLoginBase=%1\nClientId=00000000400ABCDE\n")
-                           .arg(links->base())
-                           .toUtf8());
-    links->control(QStringLiteral("skydrive_config?client_id=00000000400ABCDE"));
+    storeSkydriveLink();
     const QString a = makePhoto(QStringLiteral("one/a.jpg"), Qt::red);
     const QString a2 = makePhoto(QStringLiteral("two/a.jpg"), Qt::green);
     frmUploadTo& main = frmUploadTo::Load();
