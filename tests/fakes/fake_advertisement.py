@@ -17,11 +17,12 @@ arrived, so a test checks that the page was asked for with a plain GET.
 """
 
 import argparse
-import http.server
 import json
 import socket
 import sys
 import threading
+
+import fake_services
 
 PAGE = b"""<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Advert</title></head>
@@ -33,28 +34,10 @@ PAGE = b"""<!DOCTYPE html>
 """
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-    def get_request(self):
-        conn, addr = super().get_request()
-        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        return conn, addr
+Server = fake_services.Server
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, fmt, *args):
-        pass
-
-    def do_GET(self):
-        self.handle_any()
-
-    def do_POST(self):
-        self.handle_any()
-
+class Handler(fake_services.QuietHandler):
     def do_HEAD(self):
         self.handle_any()
 

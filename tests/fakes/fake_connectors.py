@@ -38,7 +38,6 @@ The test drives the server through /_control/... requests (not logged):
 import argparse
 import base64
 import hashlib
-import http.server
 import json
 import re
 import secrets
@@ -49,6 +48,8 @@ import time
 import urllib.parse
 
 from oauthlib.oauth1.rfc5849 import signature as oauth_signature
+
+import fake_services
 
 ROUTES = []
 FLICKR_METHODS = {}
@@ -451,16 +452,7 @@ FAULT_REPLIES = {
 }
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-    def get_request(self):
-        conn, addr = super().get_request()
-        # Without it every small reply waits for the delayed acknowledgement.
-        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        return conn, addr
-
+class Server(fake_services.Server):
     def take_fault(self, key):
         fault = self.faults.get(key)
         if not fault:
@@ -474,24 +466,7 @@ class Server(http.server.ThreadingHTTPServer):
         return FAULT_REPLIES[fault["kind"]]()
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, fmt, *args):
-        pass
-
-    def do_GET(self):
-        self.handle_any()
-
-    def do_POST(self):
-        self.handle_any()
-
-    def do_PUT(self):
-        self.handle_any()
-
-    def do_DELETE(self):
-        self.handle_any()
-
+class Handler(fake_services.QuietHandler):
     def handle_any(self):
         srv = self.server
         length = int(self.headers.get("Content-Length", "0") or "0")

@@ -36,6 +36,8 @@ import threading
 import urllib.parse
 import xml.etree.ElementTree as ET
 
+import fake_services
+
 NS = "https://print.test/v3/"
 SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
 ENVELOPE_PREFIX = (
@@ -59,14 +61,7 @@ USER_ID = "U-7&8"
 MERCHANT_ID = "M\"9'"
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-    def get_request(self):
-        conn, addr = super().get_request()
-        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        return conn, addr
+Server = fake_services.Server
 
 
 def xml_reply(operation, inner):

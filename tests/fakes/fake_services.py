@@ -58,7 +58,9 @@ class Server(http.server.ThreadingHTTPServer):
         return conn, addr
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class QuietHandler(http.server.BaseHTTPRequestHandler):
+    """HTTP/1.1 with keep-alive, no log lines, and GET, POST, PUT and DELETE
+    all handled by handle_any. The fakes' handlers derive from it."""
     protocol_version = "HTTP/1.1"
 
     def log_message(self, fmt, *args):
@@ -77,7 +79,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.handle_any()
 
     def handle_any(self):
-        cfg = self.server.cfg
+        raise NotImplementedError
+
+
+class Handler(QuietHandler):
+    def handle_any(self):
         action = "200" if self.path.startswith("/echo") else self.server.next_action()
         length = int(self.headers.get("Content-Length", "0") or "0")
         if action == "close":
