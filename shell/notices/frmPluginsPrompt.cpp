@@ -4,12 +4,12 @@
 #include "connectors/SettingsDocument.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
-#include "foundation/windows/DragForm.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WorkArea.h"
 #include "platform/ui/ctCheck.h"
 #include "shell/notices/DownloadLink.h"
+#include "shell/notices/NoticeLayout.h"
 #include "shell/notices/NoticeSetting.h"
 
 #include <QFontMetrics>
@@ -17,8 +17,7 @@
 namespace {
 constexpr int FormWidth = 6000;
 constexpr int FormHeight = 3600;
-constexpr int TitleHeight = 420;
-constexpr int Margin = 300;
+using NoticeLayout::Margin;
 constexpr int RowTop = 1620;
 constexpr int RowHeight = 330;
 constexpr int RowGap = 360;
@@ -57,18 +56,8 @@ frmPluginsPrompt::frmPluginsPrompt()
       cmdOK_(MakeDialogButton(this, QStringLiteral("OK"))) {
     setObjectName(QStringLiteral("frmPluginsPrompt"));
     setWindowTitle(QStringLiteral("Information"));
-    platform::ui::ResizeTwips(this, FormWidth, FormHeight);
-    const int frame = platform::ui::PixelsToTwipsX(platform::ui::DialogFrameWidth);
-    lblCaption_->setObjectName(QStringLiteral("lblCaption"));
-    platform::ui::MoveTwips(lblCaption_, frame, frame, FormWidth - 2 * frame, TitleHeight);
-    connect(lblCaption_, &platform::ui::TitleStrip::pressed, this, [this] { modGeneric::DragForm(this); });
-    lblMessage_->setObjectName(QStringLiteral("lblMessage"));
-    platform::ui::MoveTwips(lblMessage_, Margin, TitleHeight + 180, FormWidth - 2 * Margin, 960);
-    chkDoNotShowMeAgain_->setObjectName(QStringLiteral("chkDoNotShowMeAgain"));
-    platform::ui::MoveTwips(chkDoNotShowMeAgain_, Margin, FormHeight - 345 - 200, 3000, 300);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    platform::ui::MoveTwips(cmdOK_, FormWidth - Margin - 1050, FormHeight - 345 - 180, 1050, 345);
-
+    NoticeLayout::place(this, FormWidth, FormHeight, lblCaption_, lblMessage_, 960, chkDoNotShowMeAgain_,
+                        cmdOK_);
     OnDialogButtonClick(cmdOK_, this, [this] { cmdOK_Click(); });
     const struct {
         DownloadLink* link;

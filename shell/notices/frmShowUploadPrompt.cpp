@@ -3,17 +3,15 @@
 #include "button/qvButton.h"
 #include "connectors/SettingsDocument.h"
 #include "foundation/ProgramState.h"
-#include "foundation/windows/DragForm.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WorkArea.h"
 #include "platform/ui/ctCheck.h"
+#include "shell/notices/NoticeLayout.h"
 #include "shell/notices/NoticeSetting.h"
 
 namespace {
 constexpr int FormWidth = 5400;
 constexpr int FormHeight = 3300;
-constexpr int TitleHeight = 420;
-constexpr int Margin = 300;
 } // namespace
 
 frmShowUploadPrompt::frmShowUploadPrompt()
@@ -23,17 +21,8 @@ frmShowUploadPrompt::frmShowUploadPrompt()
       cmdOK_(MakeDialogButton(this, QStringLiteral("OK"))) {
     setObjectName(QStringLiteral("frmShowUploadPrompt"));
     setWindowTitle(QStringLiteral("Important"));
-    platform::ui::ResizeTwips(this, FormWidth, FormHeight);
-    const int frame = platform::ui::PixelsToTwipsX(platform::ui::DialogFrameWidth);
-    lblCaption_->setObjectName(QStringLiteral("lblCaption"));
-    platform::ui::MoveTwips(lblCaption_, frame, frame, FormWidth - 2 * frame, TitleHeight);
-    connect(lblCaption_, &platform::ui::TitleStrip::pressed, this, [this] { modGeneric::DragForm(this); });
-    lblMessage_->setObjectName(QStringLiteral("lblMessage"));
-    platform::ui::MoveTwips(lblMessage_, Margin, TitleHeight + 180, FormWidth - 2 * Margin, 1900);
-    chkDoNotShowMeAgain_->setObjectName(QStringLiteral("chkDoNotShowMeAgain"));
-    platform::ui::MoveTwips(chkDoNotShowMeAgain_, Margin, FormHeight - 345 - 200, 3000, 300);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    platform::ui::MoveTwips(cmdOK_, FormWidth - Margin - 1050, FormHeight - 345 - 180, 1050, 345);
+    NoticeLayout::place(this, FormWidth, FormHeight, lblCaption_, lblMessage_, 1900, chkDoNotShowMeAgain_,
+                        cmdOK_);
     OnDialogButtonClick(cmdOK_, this, [this] { cmdOK_Click(); });
     platform::ui::CentreOnScreen(this);
 }
