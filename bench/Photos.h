@@ -5,9 +5,14 @@
 // the pixels of one benchmark differ from another's.
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QStringList>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace bench {
 
@@ -28,6 +33,33 @@ inline QByteArray makeJpeg(int width, int height, std::uint32_t seed) {
     writer.setQuality(92);
     writer.write(picture);
     return bytes;
+}
+
+// One such photo under `count` names in the folder ("IMG_0000" and on, with
+// this extension), each with its own bytes after the end marker, so a photo
+// set that tells files apart by content takes every one of them. Files left by
+// an earlier run are kept; a file that cannot be written ends the benchmark.
+inline QStringList makePhotos(const QString& folder, int count, const QString& extension, int width,
+                              int height, std::uint32_t seed, const QByteArray& tailSuffix = {}) {
+    QDir().mkpath(folder);
+    QStringList paths;
+    QByteArray jpeg;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/IMG_%1").arg(i, 4, 10, QLatin1Char('0')) + extension;
+        const QByteArray tail = QByteArray::number(i).rightJustified(8, '0') + tailSuffix;
+        QFile f(path);
+        if (!(f.exists() && f.size() > qint64(tail.size()))) {
+            if (jpeg.isEmpty()) {
+                jpeg = makeJpeg(width, height, seed);
+            }
+            if (!f.open(QIODevice::WriteOnly) || f.write(jpeg + tail) != jpeg.size() + tail.size()) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                std::exit(1);
+            }
+        }
+        paths.append(path);
+    }
+    return paths;
 }
 
 } // namespace bench

@@ -33,25 +33,7 @@ constexpr int Rounds = 5;
 // One photo under 100 names, each with its own bytes after the end marker
 // (inside the fingerprint's sample), so the set takes every one of them.
 QStringList makePhotos(const QString& folder) {
-    QDir().mkpath(folder);
-    QStringList paths;
-    QByteArray jpeg;
-    for (int i = 0; i < Photos; ++i) {
-        const QString path = folder + QStringLiteral("/IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
-        const QByteArray tail = QByteArray::number(i).rightJustified(8, '0') + "tail";
-        QFile f(path);
-        if (!(f.exists() && f.size() > qint64(tail.size()))) {
-            if (jpeg.isEmpty()) {
-                jpeg = bench::makeJpeg(6000, 4000, 7);
-            }
-            if (!f.open(QIODevice::WriteOnly) || f.write(jpeg + tail) != jpeg.size() + tail.size()) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-                std::exit(1);
-            }
-        }
-        paths.append(path);
-    }
-    return paths;
+    return bench::makePhotos(folder, Photos, QStringLiteral(".JPG"), 6000, 4000, 7, "tail");
 }
 
 // The drop of the list on the zone, then the intake queued behind it.

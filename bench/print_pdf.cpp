@@ -47,25 +47,7 @@ constexpr int Height = 4000;
 constexpr double Dpi = 300;
 
 QStringList makePhotos(const QString& folder) {
-    QDir().mkpath(folder);
-    QStringList paths;
-    QByteArray jpeg;
-    for (int i = 0; i < Photos; ++i) {
-        const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        const QByteArray tail = QByteArray::number(i).rightJustified(8, '0');
-        QFile f(path);
-        if (!(f.exists() && f.size() > qint64(tail.size()))) {
-            if (jpeg.isEmpty()) {
-                jpeg = bench::makeJpeg(Width, Height, 11);
-            }
-            if (!f.open(QIODevice::WriteOnly) || f.write(jpeg + tail) != jpeg.size() + tail.size()) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-                std::exit(1);
-            }
-        }
-        paths.append(path);
-    }
-    return paths;
+    return bench::makePhotos(folder, Photos, QStringLiteral(".jpg"), Width, Height, 11);
 }
 
 void setUpPrinter(QPrinter& printer, const QString& out) {
