@@ -2,6 +2,7 @@
 
 #include "connectors/SettingsDocument.h"
 #include "connectors/auth_browser/frmAuthBrowser.h"
+#include "connectors/facebook/FacebookReplies.h"
 #include "foundation/JSON.h"
 #include "foundation/ProgramExit.h"
 #include "foundation/ProgramState.h"
@@ -235,14 +236,15 @@ void clsFacebook::XMLIsAppUser_Error() {
 
 void clsFacebook::XMLIsAppUser_Response(const QString& reply) {
     rights_ = 0;
-    if (reply.isEmpty() || reply.contains(QStringLiteral("<error_response"))) {
+    // Only a reply that states the rights decides: anything else (a query
+    // error, a page that is not XML, an element missing) leaves the link as
+    // it is stored.
+    const FacebookReplies::Rights rights = FacebookReplies::rights(reply);
+    if (rights == FacebookReplies::Rights::Granted) {
+        rights_ = -1;
         return;
     }
-    platform::msxml::DOMDocument doc;
-    if (doc.loadXML(reply) &&
-        doc.selectSingleNode(QStringLiteral("//publish_stream")).text().trimmed().toDouble() != 0 &&
-        doc.selectSingleNode(QStringLiteral("//read_stream")).text().trimmed().toDouble() != 0) {
-        rights_ = -1;
+    if (rights != FacebookReplies::Rights::Missing) {
         return;
     }
     DeleteFacebookUser();

@@ -163,6 +163,9 @@ def install(fake):
             return fake.xml_reply('<error_response><error_code>190</error_code></error_response>')
         query = dict(req.query_pairs).get("query", "")
         if query.startswith("select user_photos, publish_stream, read_stream from permissions"):
+            fault = srv.take_fault("fql:rights")
+            if fault:
+                return fault
             publish = "0" if getattr(srv.cfg, "fb_no_publish", False) else "1"
             return fake.xml_reply('<fql_query_response list="true"><permissions><user_photos>1</user_photos>'
                                   '<publish_stream>%s</publish_stream><read_stream>1</read_stream>'
