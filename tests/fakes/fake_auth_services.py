@@ -9,7 +9,8 @@ pages are real HTML the browser loads:
   /auth/untitled       a page without a title
   /auth/links          a sign-up link and a target=_blank link
   /connect/login_success.html, /login_failure.html   the end pages
-Control facebook_seed issues a known token (a stored link); photos arrive at
+Control facebook_seed issues a known token (a stored link), facebook_app?id=
+sets the application identifier the dialog expects; photos arrive at
 /me/photos and at /ALBUM/photos of each album created.
 Tokens hold "+ / = ! * $", which arrive changed when sent unencoded.
 """
@@ -246,3 +247,10 @@ def install(fake):
         return fake.json_reply(200, {"token": token, "user": "1000234"})
 
     fake.CONTROLS["facebook_seed"] = control_facebook_seed
+
+    def control_facebook_app(srv, params):
+        """The application identifier the login dialog expects."""
+        srv.cfg.facebook_app_id = params.get("id", "")
+        return fake.json_reply(200, {"ok": True})
+
+    fake.CONTROLS["facebook_app"] = control_facebook_app

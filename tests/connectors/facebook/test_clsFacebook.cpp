@@ -11,6 +11,7 @@
 #include "foundation/modMain.h"
 #include "platform/web/WebBrowser.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <sys/stat.h>
 
@@ -313,6 +314,80 @@ TEST(FacebookReplies, NumbersThatAreNotFiniteDecideNothing) {
         EXPECT_EQ(connectors::FacebookReplies::rights(reply(publish, read)), Rights::NoAnswer)
             << publish << " " << read;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The resources folder's auth.txt names the application when it is there:
+// its text before the first tab, or all of it. A file that gives no
+// identifier ends the connector's creation: nothing stored is loaded.
+TEST_F(FacebookTest, AuthFileNamesTheApplication) {
+    ProgramState.strResourcesPath = tmp.programFolder() + QStringLiteral("Resources/");
+    const QString authFile = ProgramState.strResourcesPath + QStringLiteral("auth.txt");
+    const QString token = storeSeededLink();
+    enum class Kind { None, Text, Fifo, Folder };
+    struct Case {
+        const char* name;
+        Kind kind;
+        QByteArray content;
+        QString appId;
+        bool loaded;
+    };
+    const std::vector<Case> cases{
+        {"no file", Kind::None, {}, AppId, true},
+        {"identifier, tab, more", Kind::Text, "111122223333444\tsecret\tmore\n",
+         QStringLiteral("111122223333444"), true},
+        {"no tab: all of it, line ends too", Kind::Text, "111122223333444\r\n",
+         QStringLiteral("111122223333444\r\n"), true},
+        {"a tab first", Kind::Text, "\t111122223333444", QString(), true},
+        {"UTF-8 text", Kind::Text, "ab\xc3\xa9&?#\tx", QStringLiteral("ab\u00e9&?#"), true},
+        {"empty", Kind::Text, "", QString(), false},
+        {"over 64 KiB", Kind::Text, QByteArray(64 * 1024 + 1, '1'), QString(), false},
+        {"a FIFO is no file", Kind::Fifo, {}, AppId, true},
+        {"a folder is no file", Kind::Folder, {}, AppId, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(authFile);
+        QDir().rmdir(authFile);
+        switch (c.kind) {
+        case Kind::None:
+            break;
+        case Kind::Text:
+            tmp.writeFile(QStringLiteral("data/Korvanti/Zembra/Resources/auth.txt"), c.content);
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(authFile).constData(), 0600), 0);
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir().mkdir(authFile));
+            break;
+        }
+        const clsFacebook fb;
+        EXPECT_EQ(fb.AppId(), c.appId);
+        EXPECT_EQ(fb.AccessToken(), c.loaded ? token : QString());
+        EXPECT_EQ(fb.FaceBookID(), c.loaded ? QStringLiteral("1000234") : QString());
+        EXPECT_TRUE(fb.DialogAddress().contains(QStringLiteral("?client_id=") + modMain::URLEncode(c.appId) +
+                                                QStringLiteral("&redirect_uri=")));
+    }
+    QFile::remove(authFile);
+    QDir().rmdir(authFile);
+}
+
+// The whole link under the identifier auth.txt gives: the login dialog is
+// asked for that application.
+TEST_F(FacebookTest, LinksUnderTheAuthFileIdentifier) {
+    ProgramState.strResourcesPath = tmp.programFolder() + QStringLiteral("Resources/");
+    tmp.writeFile(QStringLiteral("data/Korvanti/Zembra/Resources/auth.txt"), "111122223333444\tsecret");
+    fake.control(QStringLiteral("facebook_app?id=111122223333444"));
+    expectLogin();
+    clsFacebook fb;
+    EXPECT_EQ(fb.CreateFacebookAccount(), -1);
+    expectScriptDone();
+    EXPECT_EQ(exits, 0);
+    expectNoProblems();
 }
 
 } // namespace
