@@ -449,6 +449,9 @@ FAULT_REPLIES = {
     # Tokens and frobs with characters that must be escaped in an address.
     "odd_request_token": lambda: Reply(200, "oauth_token_secret=s1&oauth_token=t+1/2%3 4"),
     "odd_frob": lambda: xml_reply('<rsp stat="ok">\n<frob>f+1/2%3 4&amp;x=y</frob>\n</rsp>'),
+    # A token and a frob too long to be percent-encoded (over 32,767 characters).
+    "long_request_token": lambda: Reply(200, "oauth_token_secret=s1&oauth_token=" + "t" * 40000),
+    "long_frob": lambda: xml_reply('<rsp stat="ok">\n<frob>%s</frob>\n</rsp>' % ("f" * 40000)),
     "500": lambda: Reply(500, "<html><body>Internal Server Error</body></html>", "text/html"),
     "empty": lambda: Reply(200, ""),
     # Facebook rights replies (route key "fql:rights"): each right as given,
