@@ -9,13 +9,19 @@
 #include "shell/clsTray.h"
 #include "shell/main_window/CrossLabel.h"
 #include "shell/unicode/ctlUMultilineTxtBox.h"
+#include "shell/walk/frmFilesCount.h"
 #include "shell/walk/frmNote.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <functional>
 #include <string_view>
@@ -173,6 +179,54 @@ TEST_F(MainWindowQuestions, TheNoteEndsByReturnEscOrClose) {
             EXPECT_FALSE(frmNote::IsLoaded());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+}
+
+// Esc or the window manager's close on the scan progress window cancels the
+// intake, as its Cancel does: the walk stops and the next intake starts clear.
+TEST_F(MainWindowQuestions, DismissingTheProgressWindowCancelsTheIntake) {
+    const QString folder = dir.filePath(QStringLiteral("tree"));
+    QImage image(8, 8, QImage::Format_RGB32);
+    for (int i = 0; i < 40; ++i) {
+        image.fill(QColor(i * 6, 40, 90)); // the set refuses a copy of a photo it holds
+        const QString sub = folder + QStringLiteral("/level%1").arg(i % 3);
+        ASSERT_TRUE(QDir().mkpath(sub));
+        ASSERT_TRUE(image.save(sub + QStringLiteral("/p%1.jpg").arg(i), "JPEG"));
+    }
+    frmUploadTo& window = frmUploadTo::Load();
+    const Dismissal ways[] = {kDismissals[0], kDismissals[1]};
+    for (const Dismissal& d : ways) {
+        SCOPED_TRACE(d.how);
+        ProgramState.objTray->RemoveAll();
+        // Dismisses the progress window at the walk's first yield after a file.
+        QTimer dismiss;
+        dismiss.setInterval(0);
+        bool dismissed = false;
+        QObject::connect(&dismiss, &QTimer::timeout, [&] {
+            if (frmFilesCount::IsLoaded() && frmFilesCount::Get().isVisible() &&
+                frmFilesCount::Get().lblFileCount()->text() != QStringLiteral("0")) {
+                dismiss.stop();
+                dismissed = true;
+                d.act(&frmFilesCount::Get());
+            }
+        });
+        dismiss.start();
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(folder).toEncoded() + "\r\n");
+        QWidget* zone = window.picDropZone();
+        const QPoint at = zone->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(zone, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(zone, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(zone, &dropped);
+        QTRY_VERIFY(dismissed);
+        QTRY_VERIFY(window.isEnabled());
+        EXPECT_LT(ProgramState.objTray->Count(), 40) << "the walk stopped";
+        EXPECT_FALSE(frmFilesCount::IsLoaded());
+        EXPECT_FALSE(ProgramState.blnCancelAdding) << "the next intake starts clear";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
