@@ -336,7 +336,8 @@ bool frmAlbums::NewEntryResult(QString& result) {
     const QString name = uctxtAlbum_->Text();
     const bool facebook = loadAs_ == static_cast<std::uint8_t>(AlbumsService::Facebook);
     QString refusal;
-    if (name.trimmed().isEmpty() || name == NamePlaceholder()) {
+    // Blanks around the placeholder do not make it a name.
+    if (name.trimmed().isEmpty() || name.trimmed() == NamePlaceholder()) {
         refusal = EmptyNameMessage;
     } else {
         refusal = AlbumLists::RefusedName(name, !facebook);

@@ -589,6 +589,8 @@ TEST_F(AlbumsTest, RefusedNamesKeepTheChooserOpen) {
         {QString(), empty},
         {QStringLiteral("    "), empty},
         {QStringLiteral("Enter a Folder Name"), empty},
+        {QStringLiteral("Enter a Folder Name "), empty},
+        {QStringLiteral("  Enter a Folder Name"), empty},
         {QStringLiteral("."), dots},
         {QStringLiteral(" .. "), dots},
         {QStringLiteral("a/b"), slashes},
@@ -645,13 +647,18 @@ TEST_F(AlbumsTest, RefusedNamesKeepTheChooserOpen) {
         AlbumsService::Facebook, QStringLiteral("me"),
         [&](frmAlbums& chooser) {
             chooser.rdoNew()->click();
-            chooser.uctxtAlbum()->setText(QStringLiteral("  "));
-            clickButton(chooser.btnOK());
+            for (const QString& refused : {QStringLiteral("  "), QStringLiteral("Enter Album Name "),
+                                           QStringLiteral(" Enter Album Name")}) {
+                chooser.uctxtAlbum()->setText(refused);
+                clickButton(chooser.btnOK());
+            }
             chooser.uctxtAlbum()->setText(QStringLiteral("2013/14 a\\b"));
             clickButton(chooser.btnOK());
         },
         [&](ScriptedPresenter& p) {
-            p.expectMessageBox({empty, 64, QStringLiteral("Zembra")}, 1);
+            for (int i = 0; i < 3; ++i) {
+                p.expectMessageBox({empty, 64, QStringLiteral("Zembra")}, 1);
+            }
         });
     EXPECT_FALSE(result.isEmpty());
     EXPECT_EQ(heldAt(AlbumsService::Facebook).last(), std::make_pair(QStringLiteral("2013/14 a\\b"), result));
