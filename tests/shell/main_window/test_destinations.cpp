@@ -715,6 +715,56 @@ TEST_F(SyncFolderCopy, DestinationsOutsideOrUnusableAreReported) {
     EXPECT_EQ(created(), 0);
 }
 
+// Another writer swaps the chosen folder for a link to a folder outside after
+// the first photo, its real folder moved away (out of the sync folder, or
+// within it): nothing is written through the link or into the moved folder,
+// the photos left are reported as not copied, and no "Done!" is shown.
+TEST_F(SyncFolderCopy, AFolderSwappedForALinkDuringTheCopyGetsNoMorePhotos) {
+    QStringList photos;
+    for (int i = 1; i <= 8; ++i) {
+        photos.append(addPhoto(QStringLiteral("p%1.jpg").arg(i), QColor::fromHsv(i * 40, 255, 255)));
+    }
+    const QString outside = folder().root() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    const QString trip = sync + QStringLiteral("/Trip");
+    frmUploadTo& main = frmUploadTo::Load();
+    for (const QString& movedTo :
+         {folder().root() + QStringLiteral("/moved"), sync + QStringLiteral("/Old")}) {
+        SCOPED_TRACE(movedTo.toStdString());
+        QDir().mkpath(trip);
+        std::int32_t swappedAt = 0;
+        const SyncCopy::StepHook before = SyncCopy::setStepHook([&](std::int32_t worked) {
+            if (worked == 1) {
+                swappedAt = worked;
+                ASSERT_TRUE(QDir().rename(trip, movedTo));
+                ASSERT_TRUE(QFile::link(outside, trip));
+            }
+        });
+        ScriptedPresenter presenter;
+        presenter.expectWindow({QStringLiteral("frmAlbums")}, choose(QStringLiteral("Trip")));
+        presenter.expectMessageBox({QStringLiteral("7 of 8 photos could not be copied to ") +
+                                        QDir::toNativeSeparators(trip + QLatin1Char('/')) + QLatin1Char('.'),
+                                    48, QStringLiteral("Zembra")},
+                                   platform::ui::MsgBoxResult::OK);
+        main.btnSkyDrive_Click();
+        presenter.finish();
+        (void)SyncCopy::setStepHook(before);
+        EXPECT_EQ(swappedAt, 1);
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(QDir(movedTo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("p1.jpg")});
+        EXPECT_EQ(bytes(movedTo + QStringLiteral("/p1.jpg")), bytes(photos.first()));
+        EXPECT_EQ(main.pbrProgress()->Value(), 8);
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_FALSE(main.fraProgress()->isVisible());
+        ASSERT_TRUE(QFile::remove(trip));
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    settle();
+    EXPECT_EQ(created(), 0);
+}
+
 // The install advice: shown by a button whose client is missing while the
 // start-up prompt is on, before the link; not by one whose client is there.
 TEST_F(SyncFolderCopy, TheInstallAdviceComesOnlyForAMissingClient) {
