@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -125,6 +126,10 @@ public:
     // that a link made on one press serves every later one; null before the
     // load and after the unload.
     [[nodiscard]] connectors::clsFacebook* facebookConnector() const { return mobjClsFacebook_.get(); }
+
+    // The whole time the advertisement request may take at load: at most
+    // 5 s (tests shorten it; zero or less gives the 5 s back).
+    static void setAdvertisementTotal(std::chrono::milliseconds total);
 
     // The advertisement panel's address chosen at load.
     [[nodiscard]] const QString& adsAddress() const { return adsAddress_; }
