@@ -227,8 +227,29 @@ frmUploadTo& frmUploadTo::Load() {
         }
         window.loading_ = false;
         window.loaded_ = true;
+        if (window.unloadAfterLoad_) {
+            FormInstance<frmUploadTo>::Unload(&window);
+            window.Form_Unload();
+        } else if (window.showAfterLoad_) {
+            window.show();
+        }
+        window.showAfterLoad_ = false;
+        window.unloadAfterLoad_ = false;
     }
     return window;
+}
+
+void frmUploadTo::Show() {
+    if (IsLoaded() && Get().loading_) {
+        // The running load shows the window once it has ended.
+        Get().showAfterLoad_ = true;
+        Get().unloadAfterLoad_ = false;
+        return;
+    }
+    frmUploadTo& window = Load();
+    if (IsLoaded() && &Get() == &window) {
+        window.show();
+    }
 }
 
 void frmUploadTo::Form_Load() {

@@ -57,8 +57,14 @@ public:
     static frmUploadTo& Load();
     [[nodiscard]] bool isLoading() const { return loading_; }
 
+    // Loads the window when needed and shows it. The window is never shown
+    // half built: a show asked for while its load runs comes at the load's end.
+    static void Show();
+
     // Unloads the live window, if any, after its unload steps: the upload
-    // objects are released and the upload server is told to close.
+    // objects are released and the upload server is told to close. While the
+    // window's load runs (it yields to the event loop), an unload, like a
+    // close by the system, is held until the load has ended.
     static void Unload();
 
     // Applies ProgramState.lngSkin: background, label colours, the "X"
@@ -293,5 +299,8 @@ private:
     bool rightButton_ = false;
     bool loading_ = false;
     bool loaded_ = false;
+    // Asked for while the load ran; carried out at its end (an unload wins).
+    bool showAfterLoad_ = false;
+    bool unloadAfterLoad_ = false;
     bool unloaded_ = false;
 };

@@ -12,7 +12,8 @@ line per request once its record is written) and answers by path:
 * /trickle 200 with the headers at once, then its page's bytes one every
            two seconds;
 * /held    the first request gets the page at once; every later one waits
-           until a request for /release has come, then gets the page;
+           until a request for /release has come, then gets the page
+           (/hold starts this anew);
 * anything else 404.
 
 Every request's record (JSON, one line per request in the log file) holds its
@@ -67,6 +68,10 @@ class Handler(fake_services.QuietHandler):
             return
         if path == "/release":
             self.server.released.set()
+        if path == "/hold":
+            with self.server.held_lock:
+                self.server.held_seen = False
+                self.server.released.clear()
         if path == "/held":
             with self.server.held_lock:
                 first = not self.server.held_seen
@@ -95,7 +100,8 @@ class Handler(fake_services.QuietHandler):
             self.connection.shutdown(socket.SHUT_RDWR)
             return
         status, content = {"/page": (200, PAGE), "/missing": (404, b"no such page"),
-                           "/broken": (500, b"server fault"), "/release": (200, b"released")}.get(path, (404, b"no such page"))
+                           "/broken": (500, b"server fault"), "/release": (200, b"released"),
+                           "/hold": (200, b"holding")}.get(path, (404, b"no such page"))
         self.send_response(status)
         self.send_header("Content-Type", "text/html; charset=utf-8")
         self.send_header("Content-Length", str(len(content)))
