@@ -213,7 +213,10 @@ TEST_F(PhotoIntake, OneFileOfAWrongTypeShowsTheMessageOnce) {
     frmUploadTo& window = frmUploadTo::Load();
     const QByteArray notes = uri(writeFile(dir.path() + QStringLiteral("/notes.txt"), "x")) + "\r\n";
     const QByteArray tabbed = uri(writeFile(dir.path() + QStringLiteral("/tab\tname.jpg"), jpeg(4))) + "\r\n";
-    for (const QByteArray& list : {notes, tabbed}) {
+    // A NUL in the name: the photo named by the part before it is not read instead.
+    const QByteArray nul = uri(writeFile(dir.path() + QStringLiteral("/a"), jpeg(6))) + "%00.jpg\r\n";
+    for (const QByteArray& list : {notes, tabbed, nul}) {
+        SCOPED_TRACE(list.toStdString());
         ScriptedPresenter script;
         script.expectMessageBox({modMessages::MessageText(385), 64, QStringLiteral("Zembra")},
                                 platform::ui::MsgBoxResult::OK);
