@@ -361,8 +361,9 @@ void frmUploadTo::btnAddImages_Click() {
             if (!self || !ProgramState.objTray) {
                 break;
             }
-            if (ProgramState.objTray->Count() < ProgramState.intMaxPhotos &&
-                modSendFiles::IsPhotoExtension(files[i])) {
+            // Every chosen file is offered, whatever its name: the set
+            // refuses what is not a photo, and its size is counted all the same.
+            if (ProgramState.objTray->Count() < ProgramState.intMaxPhotos) {
                 if (!remarks) {
                     remarks = WBRemarks_->Text();
                 }

@@ -297,6 +297,27 @@ TEST_F(PhotoIntake, BrowseShowsCameraNamesAndRefusesMoreThan100) {
     EXPECT_FALSE(ProgramState.blnModalOpen);
 }
 
+// Every file chosen in the dialog counts in the total size, also one the set
+// refuses: a file typed in by name past the dialog's pattern, or one whose
+// content is no photo.
+TEST_F(PhotoIntake, BrowseCountsTheSizeOfEveryChosenFile) {
+    frmUploadTo& window = frmUploadTo::Load();
+    const QByteArray photo = jpeg(7);
+    const QByteArray text(1000, 'x');
+    const QByteArray fake(3000, 'y');
+    const QStringList chosen = {writeFile(dir.path() + QStringLiteral("/a.jpg"), photo),
+                                writeFile(dir.path() + QStringLiteral("/notes.txt"), text),
+                                writeFile(dir.path() + QStringLiteral("/fake.png"), fake)};
+    ScriptedPresenter script;
+    script.expectWindow({{}, QStringLiteral("QFileDialog"), QStringLiteral("Select Photos")},
+                        ScriptedPresenter::chooseFiles(chosen));
+    clickButton(window.btnAddImages());
+    script.finish();
+    EXPECT_EQ(ProgramState.objTray->Count(), 1);
+    EXPECT_EQ(ProgramState.dblTotalSize, double(photo.size() + text.size() + fake.size()));
+    EXPECT_EQ(window.lblFileCount()->text(), QStringLiteral("1"));
+}
+
 TEST_F(PhotoIntake, TheImportantNoteRemembersItsBoxForTheRun) {
     frmUploadTo& window = frmUploadTo::Load();
     window.show();
