@@ -288,7 +288,7 @@ void frmUploadTo::Form_Load() {
 }
 
 void frmUploadTo::drawFirstPictures() {
-    picDropZone_->setPixmap(ctImage1_->Item(1));
+    showDropZonePicture(1);
     (void)ctImgBk_->Item(backgroundItem());
     // The labels' text is drawn once off screen: the fonts' glyphs are then
     // ready for the window's first paint.

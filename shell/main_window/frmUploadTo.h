@@ -249,6 +249,9 @@ private:
     void setUpIntake();
     bool picDropZone_Event(QEvent* event);
     void showIdleDropZone();
+    // Shows drop-zone picture 1 to 4 and gives the count the room that
+    // picture leaves it.
+    void showDropZonePicture(int item);
     void showTotalSize();
     // Offers one file to the photo set with the description, which an intake
     // reads once, at its first offer: the window is disabled while the intake
