@@ -223,6 +223,8 @@ frmUploadTo& frmUploadTo::Load() {
             window.Form_Load();
         } catch (...) {
             window.loading_ = false;
+            window.showAfterLoad_ = false;
+            window.unloadAfterLoad_ = false;
             throw;
         }
         window.loading_ = false;
