@@ -80,8 +80,14 @@ bool frmUploadTo::eventFilter(QObject* watched, QEvent* event) {
 
 void frmUploadTo::closeEvent(QCloseEvent* event) {
     // A close by the system unloads the window; the program stays in the tray
-    // and the next show loads it anew.
+    // and the next show loads it anew. During the load the unload waits for
+    // the load's end.
     event->accept();
+    if (loading_) {
+        unloadAfterLoad_ = true;
+        showAfterLoad_ = false;
+        return;
+    }
     FormInstance<frmUploadTo>::Unload(this);
     Form_Unload();
 }

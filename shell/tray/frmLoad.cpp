@@ -74,10 +74,8 @@ QPixmap drawPicture(int index) {
     return picture;
 }
 
-frmUploadTo& showMainWindow() {
-    frmUploadTo& window = frmUploadTo::Load();
-    window.show();
-    return window;
+void showMainWindow() {
+    frmUploadTo::Show();
 }
 
 } // namespace
