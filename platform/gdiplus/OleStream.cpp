@@ -2,8 +2,10 @@
 
 #include "platform/gdiplus/ImageObjects.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace platform::gdiplus {
@@ -25,6 +27,51 @@ HGLOBAL GlobalAlloc(qsizetype bytes) {
 
 qsizetype GlobalSize(const HGLOBAL& memory) {
     return memory ? memory->size() : 0;
+}
+
+namespace {
+
+// A block over memory it does not own, and what keeps that memory alive.
+// The bytes go before the owner (members are destroyed in reverse order).
+template <class Owner> struct BorrowedBlock {
+    Owner owner;
+    QByteArray bytes;
+};
+
+template <class Owner> HGLOBAL borrowedBlock(Owner owner, const char* data, qsizetype length) {
+    try {
+        auto block = std::make_shared<BorrowedBlock<Owner>>();
+        block->owner = std::move(owner);
+        block->bytes = QByteArray::fromRawData(data, length);
+        return HGLOBAL(block, &block->bytes);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+} // namespace
+
+HGLOBAL GlobalMapFile(std::unique_ptr<QFile> file) {
+    if (!file || !file->isOpen()) {
+        return {};
+    }
+    const qint64 size = file->size();
+    if (size <= 0 || size > std::numeric_limits<qsizetype>::max()) {
+        return {};
+    }
+    uchar* at = file->map(0, size);
+    if (!at) {
+        return {};
+    }
+    file->close(); // the mapping stays until the QFile object goes
+    return borrowedBlock(std::move(file), reinterpret_cast<const char*>(at), static_cast<qsizetype>(size));
+}
+
+HGLOBAL GlobalView(const HGLOBAL& memory, qsizetype offset, qsizetype length) {
+    if (!memory || offset < 0 || length < 0 || offset > memory->size() - length) {
+        return {};
+    }
+    return borrowedBlock(memory, memory->constData() + offset, length);
 }
 
 HRESULT IStream::Read(void* buffer, std::uint32_t bytes, std::uint32_t* read) {
