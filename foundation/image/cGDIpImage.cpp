@@ -144,7 +144,16 @@ bool cGDIpImage::LoadPicture_FileName(const QString& strFileName, const std::sha
             return false;
         }
     }
-    return LoadFromMemory(memory, objToken, blnReset);
+    if (!LoadFromMemory(memory, objToken, blnReset)) {
+        return false;
+    }
+    // The file was cut short or failed while it was read: what was decoded
+    // from it is not kept.
+    if (gdip::GlobalMappingDamaged(memory)) {
+        Clear();
+        return false;
+    }
+    return true;
 }
 
 bool cGDIpImage::LoadPicture_Stream(const QByteArray& bytData, const std::shared_ptr<cGDIpToken>& objToken,

@@ -1,12 +1,14 @@
 #include "platform/gdiplus/OleStream.h"
 
 #include "platform/gdiplus/ImageObjects.h"
+#include "platform/gdiplus/MappedFileGuard.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace platform::gdiplus {
 
@@ -49,6 +51,21 @@ template <class Owner> HGLOBAL borrowedBlock(Owner owner, const char* data, qsiz
     }
 }
 
+// A mapped file: its reads are guarded for as long as the mapping stands.
+struct MappedFile {
+    std::unique_ptr<QFile> file; // unmaps when it goes
+    int guard = -1;
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept
+        : file(std::move(other.file)), guard(std::exchange(other.guard, -1)) {}
+    MappedFile& operator=(MappedFile&& other) noexcept {
+        std::swap(file, other.file);
+        std::swap(guard, other.guard);
+        return *this;
+    }
+    ~MappedFile() { detail::unguardMapping(guard); }
+};
+
 } // namespace
 
 HGLOBAL GlobalMapFile(std::unique_ptr<QFile> file) {
@@ -64,7 +81,17 @@ HGLOBAL GlobalMapFile(std::unique_ptr<QFile> file) {
         return {};
     }
     file->close(); // the mapping stays until the QFile object goes
-    return borrowedBlock(std::move(file), reinterpret_cast<const char*>(at), static_cast<qsizetype>(size));
+    MappedFile mapped;
+    mapped.guard = detail::guardMapping(at, std::size_t(size));
+    mapped.file = std::move(file);
+    if (mapped.guard < 0) {
+        return {}; // unguarded reads could end the process
+    }
+    return borrowedBlock(std::move(mapped), reinterpret_cast<const char*>(at), static_cast<qsizetype>(size));
+}
+
+bool GlobalMappingDamaged(const HGLOBAL& memory) {
+    return memory && !memory->isEmpty() && detail::mappingDamaged(memory->constData());
 }
 
 HGLOBAL GlobalView(const HGLOBAL& memory, qsizetype offset, qsizetype length) {

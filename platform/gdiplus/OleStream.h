@@ -30,7 +30,12 @@ using HGLOBAL = std::shared_ptr<QByteArray>;
 // so a large file costs memory only for the parts that are looked at. The
 // file is closed; the block keeps its mapping for as long as it is held.
 // No block when the file is empty or cannot be mapped.
+//
+// Pages the file no longer holds when they are read (another writer cut it
+// short, or its storage failed) read as zeros and mark the block damaged;
+// what was read from a damaged block is not to be trusted.
 [[nodiscard]] HGLOBAL GlobalMapFile(std::unique_ptr<QFile> file);
+[[nodiscard]] bool GlobalMappingDamaged(const HGLOBAL& memory);
 
 // A block showing `length` bytes of `memory` from `offset`, without a copy;
 // it keeps `memory` alive. No block when the range lies outside `memory`.
