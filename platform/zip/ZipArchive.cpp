@@ -74,6 +74,7 @@ struct ZipArchive::Impl {
 
         // Per write.
         bool fetched = false;
+        bool checked = false; // its source was tried (at the first stat)
         bool failed = false;
         // Its bytes could not be had before the entry was begun: it is
         // written empty and taken out of the finished archive, so that the
@@ -86,6 +87,7 @@ struct ZipArchive::Impl {
 
         void reset() {
             fetched = false;
+            checked = false;
             failed = false;
             leftOut = false;
             data = QByteArray();
@@ -175,7 +177,8 @@ struct ZipArchive::Impl {
             // are asked for here, just before the entry is written. A disk
             // file is opened here too, so that either failure is known
             // before the entry is begun.
-            if (!e->leftOut && !e->fetched && !e->file) {
+            if (!e->checked) {
+                e->checked = true;
                 const bool ready = e->memory ? e->fetch() : e->openDiskFile();
                 if (!ready) {
                     e->leftOut = true;
@@ -502,11 +505,13 @@ std::int32_t ZipArchive::Zip() {
         if (zip_close(za) == 0) {
             break;
         }
+        // Written anew only without an entry that failed part way; entries
+        // known unreadable stay out and are not asked for again.
         bool anyFailed = false;
         for (const auto& e : entries) {
             if (!e->excluded && (e->failed || e->leftOut)) {
                 e->excluded = true;
-                anyFailed = true;
+                anyFailed = anyFailed || e->failed;
                 if (!e->memory) {
                     skipped_.append(e->path);
                 }

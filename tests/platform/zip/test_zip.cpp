@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using platform::zip::ZipArchive;
@@ -332,6 +333,31 @@ TEST_F(ZipTest, UnreadableDiskFilesAreLeftOutAndReported) {
         names.append(u"locked.jpg"_qs);
     }
     EXPECT_EQ(readArchive(zip.WrittenArchive()).names(), names);
+}
+
+// Disk files are opened one at a time while the archive is written: many
+// photos fit in a few file handles.
+TEST_F(ZipTest, ManyDiskFilesNeedFewFileHandles) {
+    ZipArchive zip;
+    applyTable(zip, archive());
+    QStringList names;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("p%1.jpg").arg(i);
+        zip.AddFile(write(u"many/"_qs + name, QByteArray("\xFF\xD8\xFF") + QByteArray::number(i)));
+        names.append(name);
+    }
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+    const qsizetype open =
+        QDir(u"/proc/self/fd"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    rlimit limit = previous;
+    limit.rlim_cur = rlim_t(open + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const std::int32_t result = zip.Zip();
+    ::setrlimit(RLIMIT_NOFILE, &previous);
+    EXPECT_EQ(result, ZipResult::Success);
+    EXPECT_TRUE(zip.SkippedFiles().isEmpty());
+    EXPECT_EQ(readArchive(archive()).names(), names);
 }
 
 TEST_F(ZipTest, FailuresLeaveNoArchive) {
