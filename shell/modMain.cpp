@@ -13,6 +13,7 @@
 #include "shell/clsTray.h"
 
 #include <QDir>
+#include <memory>
 #include <utility>
 
 namespace modMain {
@@ -20,10 +21,16 @@ namespace {
 
 const QString kTitle = QStringLiteral("Zembra");
 
-// This process's mark as a running copy, held until the process ends.
+// This process's mark as a running copy, held until the process ends. It
+// moves along when the runtime folder changed since it was made, so that it
+// lies where the other copies look.
 platform::shell::InstanceMarker& thisCopy() {
-    static platform::shell::InstanceMarker marker(QStringLiteral("zembra"));
-    return marker;
+    static std::unique_ptr<platform::shell::InstanceMarker> marker;
+    if (!marker || !marker->inCurrentFolder()) {
+        marker.reset();
+        marker = std::make_unique<platform::shell::InstanceMarker>(QStringLiteral("zembra"));
+    }
+    return *marker;
 }
 
 // A whole number from the settings document, when its text is one.

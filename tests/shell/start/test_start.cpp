@@ -185,6 +185,26 @@ TEST_F(StartRoutine, SecondCopyIsRefusedOnlyWithAnEmptyCommandLine) {
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(StartRoutine, TheCopyMarkFollowsTheRuntimeFolder) {
+    // A start in one runtime folder, then the folder changes (as for a new
+    // session): another copy running in the new folder is seen.
+    ASSERT_TRUE(modMain::Main(u"x"_qs));
+    QTemporaryDir later;
+    ASSERT_TRUE(later.isValid());
+    QFile::setPermissions(later.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(later.path()));
+    OtherCopy other;
+    ASSERT_FALSE(other.sawAnother()) << "this process left a mark in the new folder before it started there";
+
+    ProgramState = ProgramStateRecord{};
+    boxes.clear();
+    EXPECT_FALSE(modMain::Main(QString()));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, u"Zembra is already open. Please access it from the Task Bar."_qs);
+    other.stop();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+}
+
 TEST_F(StartRoutine, RunningCopiesSeeEachOtherAndCrashedOnesDoNotCount) {
     OtherCopy first;
     EXPECT_FALSE(first.sawAnother());
