@@ -37,6 +37,7 @@ RUN_PACKAGES=(
   xvfb
   xauth
   trayer
+  xdg-utils
 )
 TEST_PACKAGES=(
   clang
