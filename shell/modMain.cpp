@@ -7,6 +7,7 @@
 #include "foundation/modMain.h"
 #include "foundation/windows/frmSck.h"
 #include "platform/shell/PreviousInstance.h"
+#include "platform/shell/ShellOpen.h"
 #include "platform/shell/SpecialFolders.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramEnd.h"
@@ -89,6 +90,9 @@ bool Main(const QString& strCommandLine) {
     ProgramState.strResourcesPath = ProgramState.strAppDataPath + QStringLiteral("Resources/");
     ProgramState.strDataPath = ProgramState.strAppDataPath + QStringLiteral("Data/");
     ProgramState.strSettingsFile = ProgramState.strDataPath + QStringLiteral("Settings.xml");
+    // The program's own pages (how it works, the limitations) open in the
+    // user's browser; no other local file does.
+    platform::shell::setOwnPagesFolder(ProgramState.strResourcesPath);
 
     ProgramState.blnInternetOK = true;
     ProgramState.intMaxPhotos = 100;

@@ -186,11 +186,12 @@ void frmLoad::mnuSystrayMenu_ItemClick(int index) {
     try {
         const QString caption = mnuSystrayMenu_->ItemCaption(index);
         if (caption == kHowItWorks) {
-            const QString page =
-                ServicesConfig::value(QStringLiteral("Maker"), QStringLiteral("HowItWorksPage"));
-            if (!page.isEmpty()) {
-                (void)platform::shell::ShellOpen(page);
+            // The maker's page when it is set, else the program's own.
+            QString page = ServicesConfig::value(QStringLiteral("Maker"), QStringLiteral("HowItWorksPage"));
+            if (page.isEmpty()) {
+                page = ProgramState.strResourcesPath + QStringLiteral("howitworks.html");
             }
+            (void)platform::shell::ShellOpen(page);
         } else if (caption == kShow) {
             showMainWindow();
         } else if (caption == kExit) {

@@ -1,6 +1,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"
 #include "foundation/windows/frmSck.h"
+#include "platform/shell/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
 #include "platform/ui/ProgramEnd.h"
@@ -183,6 +184,23 @@ TEST_F(StartRoutine, SecondCopyIsRefusedOnlyWithAnEmptyCommandLine) {
     ProgramState = ProgramStateRecord{};
     EXPECT_TRUE(modMain::Main(QString())) << "once the other copy has ended, this one starts";
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(StartRoutine, OnlyTheProgramsOwnPagesOpenAfterTheStart) {
+    const QString page = tmp.writeFile(u"data/Korvanti/Zembra/Resources/howitworks.html"_qs, "<html></html>");
+    const QString other = tmp.writeFile(u"data/Korvanti/Zembra/Data/page.html"_qs, "<html></html>");
+    QStringList opened;
+    const auto previous =
+        platform::shell::setShellRecorder([&](const QString&, const QString& target, const QStringList&) {
+            opened.append(target);
+            return platform::shell::ShellOpenResult::Opened;
+        });
+    ASSERT_TRUE(modMain::Main(QString()));
+    EXPECT_EQ(platform::shell::ShellOpen(page), platform::shell::ShellOpenResult::Opened);
+    EXPECT_EQ(platform::shell::ShellOpen(other), platform::shell::ShellOpenResult::Refused);
+    EXPECT_EQ(opened, QStringList{page});
+    platform::shell::setShellRecorder(previous);
+    platform::shell::setOwnPagesFolder(QString());
 }
 
 TEST_F(StartRoutine, TheCopyMarkFollowsTheRuntimeFolder) {

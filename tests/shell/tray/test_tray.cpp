@@ -9,6 +9,7 @@
 #include "shell/tray/frmLoad.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTest>
 #include <functional>
@@ -143,6 +144,20 @@ TEST_F(TrayTest, HowItWorksOpensTheMakersPage) {
     host.ctTray1_IconClick(2);
     script.finish();
     EXPECT_EQ(opened, QStringList{u"open https://maker.example/how?a=1&b=2"_qs});
+}
+
+TEST_F(TrayTest, WithoutTheMakersPageHowItWorksOpensTheProgramsOwnPage) {
+    folder().writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"),
+                       "[Maker]\nHowItWorksPage=\n[Facebook]\nGraphBase=http://127.0.0.1:9\n");
+    const QString page = ProgramState.strResourcesPath + QStringLiteral("howitworks.html");
+    ASSERT_TRUE(QFileInfo(page).isFile()) << "the page is shipped";
+    frmLoad& host = frmLoad::Load();
+    opened.clear();
+    ScriptedPresenter script;
+    script.expectWindow({u"mnuSystrayMenu"_qs}, chooseItem(2));
+    host.ctTray1_IconClick(2);
+    script.finish();
+    EXPECT_EQ(opened, QStringList{u"open "_qs + page});
 }
 
 TEST_F(TrayTest, ExitAnsweredNoChangesNothing) {
