@@ -5,6 +5,7 @@
 #include "foundation/image/cGDIpToken.h"
 #include "foundation/modBrowseDialog.h"
 #include "foundation/modMain.h"
+#include "foundation/windows/ProgramIcon.h"
 #include "foundation/windows/frmSck.h"
 #include "platform/shell/PreviousInstance.h"
 #include "platform/shell/ShellOpen.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ProgramEnd.h"
 #include "shell/clsTray.h"
 
+#include <QApplication>
 #include <QDir>
 #include <memory>
 #include <utility>
@@ -71,6 +73,9 @@ void readStartupSettings() {
 } // namespace
 
 bool Main(const QString& strCommandLine) {
+    // The program's icon is the application's: every window that takes the
+    // tray host's icon (the error window, the authorization windows) has it.
+    QApplication::setWindowIcon(ProgramIcon::Icon());
     ProgramState.objTray = std::make_shared<clsTray>();
     ProgramState.objGdipToken = std::make_shared<cGDIpToken>();
 

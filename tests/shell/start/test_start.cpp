@@ -1,5 +1,8 @@
+#include "connectors/auth/frmCompleteAuthorization.h"
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"
+#include "foundation/windows/ProgramIcon.h"
+#include "foundation/windows/frmError.h"
 #include "foundation/windows/frmSck.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
@@ -10,6 +13,7 @@
 #include "support/QtPrinters.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -201,6 +205,23 @@ TEST_F(StartRoutine, OnlyTheProgramsOwnPagesOpenAfterTheStart) {
     EXPECT_EQ(opened, QStringList{page});
     platform::shell::setShellRecorder(previous);
     platform::shell::setOwnPagesFolder(QString());
+}
+
+TEST_F(StartRoutine, TheWindowsThatTakeTheApplicationsIconShowTheProgramsIcon) {
+    QApplication::setWindowIcon(QIcon());
+    ASSERT_TRUE(modMain::Main(QString()));
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), ProgramIcon::Icon().cacheKey());
+    {
+        const connectors::frmCompleteAuthorization& complete = connectors::frmCompleteAuthorization::Get();
+        EXPECT_FALSE(complete.windowIcon().isNull());
+        EXPECT_EQ(complete.windowIcon().cacheKey(), ProgramIcon::Icon().cacheKey());
+        const frmError& error = frmError::Get();
+        EXPECT_EQ(error.windowIcon().cacheKey(), ProgramIcon::Icon().cacheKey());
+    }
+    connectors::frmCompleteAuthorization::Unload();
+    frmError::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(StartRoutine, TheCopyMarkFollowsTheRuntimeFolder) {
