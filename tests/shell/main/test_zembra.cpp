@@ -13,6 +13,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ const QString Dialog = QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG");
 // starts a web engine.
 constexpr int StartLimitMs = 120000;
 constexpr int StepLimitMs = 30000;
+// At most this share of the main window's pixels may be pure black.
+constexpr double MostBlack = 0.02;
 
 // The fake answers the connectivity probe as the Graph server answers a
 // request without a token.
@@ -122,9 +125,10 @@ protected:
     void startZembra() {
         QProcessEnvironment env = desktop_.environment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        // Xvfb has no OpenGL: the web views draw in software, as zembra.sh runs them.
-        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        // Xvfb has no OpenGL. The program finds that out itself: none of the
+        // variables that choose software composition are set for it.
+        env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
         zembra_.setProcessEnvironment(env);
         zembra_.setProcessChannelMode(QProcess::ForwardedChannels);
         zembra_.start(QStringLiteral(ZEMBRA_EXE), {});
@@ -255,6 +259,30 @@ protected:
         EXPECT_TRUE(desktop_.screenshot(path, area.adjusted(-8, -8, 8, 8))) << name.toStdString();
     }
 
+    // The share of pure black pixels in a screenshot of the area (1 when
+    // none could be taken). A widget the window system could not compose
+    // shows as a black box; the windows themselves draw nothing pure black
+    // but thin lines and text.
+    double blackShare(const QString& name, const QRect& area) {
+        const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
+        QFile::remove(path);
+        if (!desktop_.screenshot(path, area)) {
+            return 1;
+        }
+        const QImage shot = QImage(path).convertToFormat(QImage::Format_RGB32);
+        if (shot.isNull()) {
+            return 1;
+        }
+        qint64 black = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            for (int x = 0; x < shot.width(); ++x) {
+                black += (line[x] & 0xFFFFFF) == 0 ? 1 : 0;
+            }
+        }
+        return double(black) / (double(shot.width()) * shot.height());
+    }
+
     FakeServices fake_{probeAnswers()};
     PrivateSessionBus bus_;
     TempProgramFolder folder_;
@@ -278,6 +306,18 @@ TEST_F(WholeProgram, TheTrayIconDrivesTheProgramFromStartToExit) {
     icon_ = *icon;
     const auto main = waitForWindow(MainWindowSize, StartLimitMs);
     ASSERT_TRUE(main) << "the main window did not appear";
+
+    // Every part of the main window is drawn: no black boxes where the
+    // display cannot compose with OpenGL. (The share is taken until the
+    // window has painted; boxes that stay fail it.)
+    double black = 1;
+    VirtualDesktop::waitFor(
+        [&] {
+            black = blackShare(QStringLiteral("main_window.png"), main->geometry);
+            return black < MostBlack || programEnded();
+        },
+        StepLimitMs);
+    EXPECT_LT(black, MostBlack) << "black boxes in the main window";
 
     // The connectivity probe goes to the fake's Graph address about 5 s later.
     ASSERT_TRUE(fake_.waitForRequests(1, StartLimitMs)) << "no connectivity probe";
