@@ -1,6 +1,7 @@
 #include "shell/tray/frmLoad.h"
 
 #include "foundation/ProbeInternet.h"
+#include "foundation/ProgramExit.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/TrayHost.h"
@@ -121,6 +122,7 @@ frmLoad::frmLoad()
 }
 
 frmLoad::~frmLoad() {
+    (void)ProgramExit::setExitHook({});
     TrayHost::setCommonDialog(nullptr);
     ctTray1_->RemoveIcon();
     delete mnuSystrayMenu_;
@@ -130,6 +132,9 @@ frmLoad& frmLoad::Load() {
     const bool fresh = !IsLoaded();
     frmLoad& host = Get();
     if (fresh) {
+        // The program's exit, wherever code below the shell asks for it, takes
+        // the tray menu's exit steps.
+        (void)ProgramExit::setExitHook(&frmLoad::ExitProgram);
         host.ctTray1_->SetIcon();
         showMainWindow();
     }

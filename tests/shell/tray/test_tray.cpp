@@ -1,5 +1,6 @@
 #include "../main_window/MainWindowFixture.h"
 #include "button/qvButton.h"
+#include "foundation/ProgramExit.h"
 #include "foundation/TrayHost.h"
 #include "foundation/image/cGDIpToken.h"
 #include "platform/ui/ctDropMenu.h"
@@ -203,6 +204,26 @@ TEST_F(TrayTest, ExitProgramWithoutTheQuestion) {
     EXPECT_EQ(ends, QList<int>{0});
     EXPECT_EQ(ProgramState.objTray, nullptr);
     EXPECT_FALSE(frmLoad::IsLoaded());
+}
+
+TEST_F(TrayTest, TheProgramsExitFromBelowTheShellTakesTheTrayHostsSteps) {
+    frmLoad::Load();
+    const std::weak_ptr<clsTray> tray = ProgramState.objTray;
+    ScriptedPresenter script(3000); // no question may appear
+    ProgramExit::ExitProgram();
+    EXPECT_TRUE(script.seen().isEmpty());
+    EXPECT_EQ(ends, QList<int>{0});
+    EXPECT_TRUE(tray.expired());
+    EXPECT_EQ(ProgramState.objGdipToken, nullptr);
+    EXPECT_FALSE(frmUploadTo::IsLoaded());
+    EXPECT_FALSE(frmLoad::IsLoaded());
+
+    // Once the host has gone, the program simply ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProgramState.objTray = std::make_shared<clsTray>();
+    ProgramExit::ExitProgram();
+    EXPECT_EQ(ends, (QList<int>{0, 0}));
+    EXPECT_NE(ProgramState.objTray, nullptr);
 }
 
 // However the call-out closes, the tray answers clicks again afterwards.
