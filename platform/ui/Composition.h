@@ -4,9 +4,10 @@
 // web view is composed through OpenGL as soon as Qt can make a context, and
 // then every native child window in it (the buttons, the frames, whose
 // window ids the controls hand out) is drawn as a black box: Qt cannot
-// compose a child window of the raster kind through OpenGL. That happens
-// with a hardware driver as with Mesa's software one (Xvfb, VNC, remote X).
-// So the program composes its windows and web views in software.
+// compose a child window of the raster kind through OpenGL, whatever the
+// driver (seen with Mesa's software driver on Xvfb, which makes contexts
+// without complaint). So the program composes its windows and web views in
+// software.
 namespace platform::ui {
 
 // Called first in main, before the application object: unless the
