@@ -1,6 +1,7 @@
 #include "../main_window/MainWindowFixture.h"
 #include "button/qvButton.h"
 #include "fakes/FakeServices.h"
+#include "foundation/ProgramExit.h"
 #include "foundation/TrayHost.h"
 #include "foundation/image/cGDIpToken.h"
 #include "platform/msxml/XMLHTTP.h"
@@ -12,6 +13,7 @@
 #include "shell/tray/frmLoad.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +229,20 @@ TEST_F(TrayTest, HowItWorksOpensTheMakersPage) {
     EXPECT_EQ(opened, QStringList{u"open https://maker.example/how?a=1&b=2"_qs});
 }
 
+TEST_F(TrayTest, WithoutTheMakersPageHowItWorksOpensTheProgramsOwnPage) {
+    folder().writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"),
+                       "[Maker]\nHowItWorksPage=\n[Facebook]\nGraphBase=http://127.0.0.1:9\n");
+    const QString page = ProgramState.strResourcesPath + QStringLiteral("howitworks.html");
+    ASSERT_TRUE(QFileInfo(page).isFile()) << "the page is shipped";
+    frmLoad& host = frmLoad::Load();
+    opened.clear();
+    ScriptedPresenter script;
+    script.expectWindow({u"mnuSystrayMenu"_qs}, chooseItem(2));
+    host.ctTray1_IconClick(2);
+    script.finish();
+    EXPECT_EQ(opened, QStringList{u"open "_qs + page});
+}
+
 TEST_F(TrayTest, ExitAnsweredNoChangesNothing) {
     frmLoad& host = frmLoad::Load();
     bool flagDuringQuestion = false;
@@ -270,6 +286,26 @@ TEST_F(TrayTest, ExitProgramWithoutTheQuestion) {
     EXPECT_EQ(ends, QList<int>{0});
     EXPECT_EQ(ProgramState.objTray, nullptr);
     EXPECT_FALSE(frmLoad::IsLoaded());
+}
+
+TEST_F(TrayTest, TheProgramsExitFromBelowTheShellTakesTheTrayHostsSteps) {
+    frmLoad::Load();
+    const std::weak_ptr<clsTray> tray = ProgramState.objTray;
+    ScriptedPresenter script(3000); // no question may appear
+    ProgramExit::ExitProgram();
+    EXPECT_TRUE(script.seen().isEmpty());
+    EXPECT_EQ(ends, QList<int>{0});
+    EXPECT_TRUE(tray.expired());
+    EXPECT_EQ(ProgramState.objGdipToken, nullptr);
+    EXPECT_FALSE(frmUploadTo::IsLoaded());
+    EXPECT_FALSE(frmLoad::IsLoaded());
+
+    // Once the host has gone, the program simply ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProgramState.objTray = std::make_shared<clsTray>();
+    ProgramExit::ExitProgram();
+    EXPECT_EQ(ends, (QList<int>{0, 0}));
+    EXPECT_NE(ProgramState.objTray, nullptr);
 }
 
 // However the call-out closes, the tray answers clicks again afterwards.
