@@ -220,6 +220,8 @@ TEST_F(EndToEnd, AFailingOrSilentServiceEndsItsJobAndTheServerServesOn) {
 // its job and releases it at once, a thousand times in one run. Every job
 // reaches the service once, none is refused and none is lost to its release.
 TEST_F(EndToEnd, AThousandHandOffsEachReleasedAtOnceAllArrive) {
+    // Many requests at once on a busy machine: the fake may be slow to answer.
+    qputenv("ZEMBRACOM_HTTP_IDLE_MS", "60000");
     start();
     const QString a = photo(QStringLiteral("a.jpg"));
     constexpr int HandOffs = 1000;

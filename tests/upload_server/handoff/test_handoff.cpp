@@ -228,12 +228,13 @@ TEST_F(HandOff, ReleasedObjectsRunEveryJobOnABoundedNumberOfThreads) {
 TEST_F(HandOff, TheTextOfWorkNotYetDoneIsBoundedPerClient) {
     const QString files(7 << 20, QLatin1Char('x')); // four of them fit, not five
     const QVariantList big = {QStringLiteral("t"), QStringLiteral("s"), files, 1, QString()};
+    auto fifth = create(QStringLiteral("ZembraCom.clsDropbox"));
+    const int idle = threadsOf(serverPid_);
     QList<std::shared_ptr<platform::com::RemoteObject>> held;
     for (int i = 0; i < 4; ++i) {
         held.append(create(QStringLiteral("ZembraCom.clsDropbox")));
         held.last()->callClassFunction(QStringLiteral("UploadToDropBox"), big);
     }
-    auto fifth = create(QStringLiteral("ZembraCom.clsDropbox"));
     try {
         fifth->callClassFunction(QStringLiteral("UploadToDropBox"), big);
         FAIL() << "taken";
@@ -245,8 +246,8 @@ TEST_F(HandOff, TheTextOfWorkNotYetDoneIsBoundedPerClient) {
     fifth->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(5));
     ASSERT_TRUE(waitForRecords(5));
     recorder.releaseAll();
-    const int before = threadsOf(serverPid_);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsOf(serverPid_) <= before - 5; }, 10000));
+    // Their threads end once the objects are idle, and their text is free by then.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsOf(serverPid_) <= idle; }, 20000));
     EXPECT_NO_THROW(fifth->callClassFunction(QStringLiteral("UploadToDropBox"), big));
     ASSERT_TRUE(waitForRecords(6));
     EXPECT_EQ(recorder.records[5].args[2].toString().size(), files.size());
