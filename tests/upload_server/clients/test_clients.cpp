@@ -210,6 +210,18 @@ TEST_F(Clients, ObjectsAreBoundedPerClientAndInTotal) {
     EXPECT_FALSE(pathOf(create(others[2])).isEmpty());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitized = true;
+#else
+constexpr bool AddressSanitized = false;
+#endif
+#else
+constexpr bool AddressSanitized = false;
+#endif
+
 // What the server process holds, from /proc: its threads and resident memory.
 struct ProcessFigures {
     int threads = -1;
@@ -261,14 +273,18 @@ TEST_F(Clients, TenThousandCreationsAreEachAnsweredWithinBoundedThreadsAndMemory
     EXPECT_EQ(refused, 10000 - 1024);
     EXPECT_LE(atShare.threads, before.threads);
     EXPECT_LE(after.threads, before.threads);
-    // A thousand idle objects are a few megabytes; the refusals add nothing
-    // that stays.
-    EXPECT_LT(atShare.residentKiB - before.residentKiB, 64 * 1024)
-        << before.residentKiB << " KiB before, " << atShare.residentKiB << " KiB after";
-    EXPECT_LT(after.residentKiB - atShare.residentKiB, 4 * 1024) << after.residentKiB << " KiB at the end";
     // The server serves on.
     mine->setStrAuthURL(QStringLiteral("still here"));
     EXPECT_EQ(mine->strAuthURL(), QStringLiteral("still here"));
+    // A thousand idle objects are a few megabytes; the refusals add nothing
+    // that stays. (The address sanitizer's quarantine and red zones make the
+    // resident figure meaningless there.)
+    if (AddressSanitized) {
+        return;
+    }
+    EXPECT_LT(atShare.residentKiB - before.residentKiB, 64 * 1024)
+        << before.residentKiB << " KiB before, " << atShare.residentKiB << " KiB after";
+    EXPECT_LT(after.residentKiB - atShare.residentKiB, 4 * 1024) << after.residentKiB << " KiB at the end";
 }
 
 // The server started by hand, as the main program's side would start it.
