@@ -249,6 +249,22 @@ protected:
         server->mark(QDBusConnection::sessionBus().interface()->serviceOwner(
             QStringLiteral("com.korvanti.ZembraCom")));
     }
+    // Whether the object of this job was released once its call had returned.
+    [[nodiscard]] bool releasedAfterItsJob(const QJsonObject& job) const {
+        const QString path = job.value(QStringLiteral("path")).toString();
+        const QString handOff = QStringLiteral("CallClassFunction ");
+        bool handed = false;
+        for (const QString& line : server->lines()) {
+            if (line.startsWith(handOff) && QJsonDocument::fromJson(line.mid(handOff.size()).toUtf8())
+                                                    .object()
+                                                    .value(QStringLiteral("path")) == path) {
+                handed = true;
+            } else if (handed && line == QStringLiteral("Release ") + path) {
+                return true;
+            }
+        }
+        return false;
+    }
     [[nodiscard]] int created() const {
         return static_cast<int>(server->lines().filter(QStringLiteral("CreateObject ")).size());
     }
@@ -388,6 +404,7 @@ TEST_F(Destinations, EachServiceHandsItsJobWithItsArgumentTypes) {
         }
         EXPECT_TRUE(server->lines().contains(QStringLiteral("CreateObject ") + c.progId));
         EXPECT_EQ(j.value(QStringLiteral("path")).toString().isEmpty(), false);
+        EXPECT_TRUE(releasedAfterItsJob(j)) << server->lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(opened, QStringList{QStringLiteral("open ") + c.site});
         EXPECT_TRUE(main.isEnabled());
         EXPECT_FALSE(main.fraProgress()->isVisible());
@@ -396,18 +413,20 @@ TEST_F(Destinations, EachServiceHandsItsJobWithItsArgumentTypes) {
         // Flickr's meter ends one short.
         EXPECT_EQ(main.pbrProgress()->Max(), c.service == Service::Flickr ? 4 : 3);
     }
+    // The window keeps no object of a hand-off.
     for (frmUploadTo::UploadList* list :
          {&main.arrDropboxServers, &main.arrGoogleServers, &main.arrSkydriveServers, &main.arrFacebookServers,
           &main.arrFlickrServers}) {
-        ASSERT_EQ(list->size(), 2u);
+        ASSERT_EQ(list->size(), 1u);
         EXPECT_EQ(list->front(), nullptr);
     }
     EXPECT_TRUE(fake->problems().isEmpty()) << fake->problems().join(QLatin1Char('\n')).toStdString();
 }
 
-// Two presses: two objects, two jobs, both kept; the photos of a job are the
-// set's when the button was pressed, whatever happens to the set while the
-// chooser is up; the description goes into every photo and every entry.
+// Two presses: two objects, two jobs, each object released once its job is
+// handed over; the photos of a job are the set's when the button was
+// pressed, whatever happens to the set while the chooser is up; the
+// description goes into every photo and every entry.
 TEST_F(Destinations, EveryPressMakesItsOwnObjectWithTheSetAsPressed) {
     const QString a = addPhoto(QStringLiteral("a.jpg"));
     const QString b = addPhoto(QStringLiteral("b.jpg"), Qt::green);
@@ -435,8 +454,10 @@ TEST_F(Destinations, EveryPressMakesItsOwnObjectWithTheSetAsPressed) {
         EXPECT_FALSE(arg(j, 5).toString().isEmpty());
         EXPECT_NE(arg(j, 5).toString(), QStringLiteral("me"));
     }
-    ASSERT_EQ(main.arrFacebookServers.size(), 3u);
-    EXPECT_NE(main.arrFacebookServers[1], main.arrFacebookServers[2]);
+    for (const QJsonObject& j : jobs) {
+        EXPECT_TRUE(releasedAfterItsJob(j));
+    }
+    EXPECT_EQ(main.arrFacebookServers.size(), 1u);
 }
 
 TEST_F(Destinations, TheAfterUploadNoticeReplacesDoneWhileItIsOn) {
