@@ -1,11 +1,16 @@
 #pragma once
 
-#include "platform/shell/FileOperations.h"
-
 #include <QByteArray>
 #include <QString>
 
 namespace platform::shell {
+
+// The outcomes of FolderHandle::copyFileNoReplace.
+enum class NoReplaceCopy {
+    Copied,
+    Exists, // an entry of the name appeared first; nothing written
+    Failed, // the source could not be read or the copy not written
+};
 
 // A folder held open by its handle. Every name looked up or made through it
 // is taken in this very folder, whatever happens to its path meanwhile: a
