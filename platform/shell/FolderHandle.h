@@ -48,7 +48,8 @@ public:
     // link), which then takes the name only if no entry of that name exists
     // at that moment: an existing entry is never replaced and a failed copy
     // leaves nothing. A source that is not a regular file (a FIFO, a device)
-    // fails without blocking.
+    // fails without blocking. The copy's permissions are those the user's
+    // file mode mask gives a new file.
     [[nodiscard]] NoReplaceCopy copyFileNoReplace(const QString& source, const QString& name) const;
 
 private:

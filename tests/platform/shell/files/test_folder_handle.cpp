@@ -193,4 +193,26 @@ TEST_F(FolderHandle, ACopyTheDiskCannotHoldFailsAndLeavesNothing) {
     EXPECT_EQ(entries(held), QStringList{QStringLiteral("small.jpg")});
 }
 
+// A copy is a new file of the user's: its permissions are those the user's
+// file mode mask gives any new file, never wider.
+TEST_F(FolderHandle, ACopyTakesTheUsersFileModeMask) {
+    const QString held = parent + QStringLiteral("/Trip");
+    const shell::FolderHandle folder = shell::FolderHandle::openChild(parent, QStringLiteral("Trip"), true);
+    ASSERT_TRUE(folder.isOpen());
+    const struct {
+        mode_t mask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {027, 0640}};
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("mask %1.jpg").arg(c.mask, 3, 8, QLatin1Char('0'));
+        const mode_t previous = ::umask(c.mask);
+        const shell::NoReplaceCopy result = folder.copyFileNoReplace(source, name);
+        ::umask(previous);
+        ASSERT_EQ(result, shell::NoReplaceCopy::Copied) << name.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(held + QLatin1Char('/') + name).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << name.toStdString();
+    }
+}
+
 } // namespace
