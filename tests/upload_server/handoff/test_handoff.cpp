@@ -73,6 +73,20 @@ int threadsOf(uint pid) {
     return -1;
 }
 
+// Whether a process still runs (a zombie has ended).
+bool processRuns(uint pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("State:")) {
+            return !line.mid(6).trimmed().startsWith('Z');
+        }
+    }
+    return false;
+}
+
 class HandOff : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -396,6 +410,41 @@ TEST_F(HandOff, CloseEndsTheServerAndAServerThatNeverComesRaises429) {
     platform::com::setLocalServerExecutable(QStringLiteral("/nonexistent/zembracom"));
     EXPECT_THROW((void)platform::com::CreateRemoteObject(QStringLiteral("ZembraCom.clsGoogle")),
                  platform::RuntimeError);
+}
+
+// A creation that reaches a server after its Close is answered as by a
+// server that is gone, so the main program starts a new one instead of
+// showing error 429; the old one's running job is not disturbed.
+TEST_F(HandOff, ACreationThatMeetsAClosingServerStartsANewOne) {
+    auto running = create(QStringLiteral("ZembraCom.clsGoogle"));
+    running->callClassFunction(QStringLiteral("UploadToGoogle"),
+                               {QStringLiteral("t"), QStringLiteral("/p/a.jpg"), 1, QStringLiteral("root")});
+    ASSERT_TRUE(waitForRecords(1));
+    const uint old = serverPid_;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Sent one right after the other: the server reads the close first.
+    ASSERT_TRUE(bus.send(QDBusMessage::createMethodCall(Service, QStringLiteral("/ZembraCom"),
+                                                        QStringLiteral("com.korvanti.ZembraCom.Server"),
+                                                        QStringLiteral("Close"))));
+    QDBusMessage late = QDBusMessage::createMethodCall(Service, QStringLiteral("/ZembraCom"),
+                                                       QStringLiteral("com.korvanti.ZembraCom.Server"),
+                                                       QStringLiteral("CreateObject"));
+    late << QStringLiteral("ZembraCom.clsDropbox");
+    const QDBusMessage answer = bus.call(late);
+    EXPECT_EQ(answer.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"));
+
+    // Through the main program's side, right after a close.
+    platform::com::closeLocalServer();
+    std::shared_ptr<platform::com::RemoteObject> fresh;
+    EXPECT_NO_THROW(fresh = create(QStringLiteral("ZembraCom.clsDropbox")));
+    EXPECT_NE(serverPid_, old);
+    EXPECT_TRUE(processRuns(old));
+    recorder.releaseAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(old); }, 20000));
+    EXPECT_EQ(recorder.records.size(), 1);
+    fresh.reset();
+    running.reset();
+    EXPECT_TRUE(waitForServerExit());
 }
 
 } // namespace
