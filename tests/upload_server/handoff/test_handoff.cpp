@@ -412,6 +412,44 @@ TEST_F(HandOff, CloseEndsTheServerAndAServerThatNeverComesRaises429) {
                  platform::RuntimeError);
 }
 
+// Close while some jobs run and others wait for a thread, some of their
+// objects released and some still held: the name goes at once, yet every job
+// handed over runs, and the server ends only after the last of them.
+TEST_F(HandOff, CloseLetsRunningAndWaitingJobsFinishAndThenTheServerEnds) {
+    constexpr int Jobs = 24; // more than one client's threads
+    constexpr int Threads = 16;
+    QList<std::shared_ptr<platform::com::RemoteObject>> held;
+    for (int i = 0; i < Jobs; ++i) {
+        auto o = create(QStringLiteral("ZembraCom.clsDropbox"));
+        o->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(i));
+        if (i % 2 == 0) {
+            o->Release();
+        } else {
+            held.append(o);
+        }
+    }
+    ASSERT_TRUE(waitForRecords(Threads));
+    const uint server = serverPid_;
+    platform::com::closeLocalServer();
+    EXPECT_TRUE(waitForServerExit()); // the name
+    EXPECT_TRUE(processRuns(server));
+    while (recorder.records.size() < Jobs) {
+        const qsizetype seen = recorder.records.size();
+        recorder.releaseAll();
+        ASSERT_TRUE(waitForRecords(int(seen) + 1));
+    }
+    recorder.releaseAll();
+    // The objects the client still holds were released by the close.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(server); }, 20000));
+    QSet<int> ran;
+    for (const Tick& r : recorder.records) {
+        ran.insert(r.args[3].toInt());
+    }
+    EXPECT_EQ(recorder.records.size(), Jobs);
+    EXPECT_EQ(ran.size(), Jobs);
+    held.clear();
+}
+
 // A creation that reaches a server after its Close is answered as by a
 // server that is gone, so the main program starts a new one instead of
 // showing error 429; the old one's running job is not disturbed.
@@ -445,6 +483,52 @@ TEST_F(HandOff, ACreationThatMeetsAClosingServerStartsANewOne) {
     fresh.reset();
     running.reset();
     EXPECT_TRUE(waitForServerExit());
+}
+
+// A client that leaves the bus while its jobs run or wait for a thread:
+// every job still runs, and then the server ends.
+TEST_F(HandOff, AClientThatVanishesWhileItsJobsRunLeavesThemToFinish) {
+    constexpr int Jobs = 20;
+    auto ours = create(QStringLiteral("ZembraCom.clsFacebook")); // starts the server
+    const uint server = serverPid_;
+    {
+        QDBusConnection other = QDBusConnection::connectToBus(bus_->address(), QStringLiteral("vanishing"));
+        ASSERT_TRUE(other.isConnected());
+        for (int i = 0; i < Jobs; ++i) {
+            QDBusMessage c = QDBusMessage::createMethodCall(Service, QStringLiteral("/ZembraCom"),
+                                                            QStringLiteral("com.korvanti.ZembraCom.Server"),
+                                                            QStringLiteral("CreateObject"));
+            c << QStringLiteral("ZembraCom.clsDropbox");
+            const QDBusMessage made = other.call(c);
+            ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage);
+            const QString path = qvariant_cast<QDBusObjectPath>(made.arguments().constFirst()).path();
+            QVariantList wrapped;
+            for (const QVariant& a : dropboxArgs(i)) {
+                wrapped.append(QVariant::fromValue(QDBusVariant(a)));
+            }
+            QDBusMessage job =
+                QDBusMessage::createMethodCall(Service, path, QStringLiteral("com.korvanti.ZembraCom.Upload"),
+                                               QStringLiteral("CallClassFunction"));
+            job << QStringLiteral("UploadToDropBox") << QVariant::fromValue(wrapped);
+            ASSERT_EQ(other.call(job).type(), QDBusMessage::ReplyMessage);
+        }
+        ASSERT_TRUE(waitForRecords(16));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("vanishing"));
+    ours.reset();
+    while (recorder.records.size() < Jobs) {
+        const qsizetype seen = recorder.records.size();
+        recorder.releaseAll();
+        ASSERT_TRUE(waitForRecords(int(seen) + 1));
+    }
+    recorder.releaseAll();
+    EXPECT_TRUE(waitForServerExit());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(server); }, 20000));
+    QSet<int> ran;
+    for (const Tick& r : recorder.records) {
+        ran.insert(r.args[3].toInt());
+    }
+    EXPECT_EQ(ran.size(), Jobs);
 }
 
 } // namespace
