@@ -391,6 +391,28 @@ TEST_F(HandOff, AClientThatVanishesDoesNotKeepTheServerAlive) {
     EXPECT_TRUE(waitForServerExit());
 }
 
+// A client that leaves right after sending its creation, before the server
+// has even made the object: that object is released too.
+TEST_F(HandOff, AnObjectMadeForAClientAlreadyGoneDoesNotKeepTheServerAlive) {
+    auto o = create(QStringLiteral("ZembraCom.clsFacebook")); // starts the server
+    for (int i = 0; i < 5; ++i) {
+        // dbus-send sends the call and ends without waiting for its answer.
+        QProcess send;
+        send.start(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--dest=") + Service,
+                    QStringLiteral("/ZembraCom"),
+                    QStringLiteral("com.korvanti.ZembraCom.Server.CreateObject"),
+                    QStringLiteral("string:ZembraCom.clsDropbox")});
+        ASSERT_TRUE(send.waitForFinished(10000));
+        ASSERT_EQ(send.exitCode(), 0);
+    }
+    // Each creation has been served once a later call of ours is answered.
+    auto probe = create(QStringLiteral("ZembraCom.clsGoogle"));
+    probe.reset();
+    o.reset();
+    EXPECT_TRUE(waitForServerExit());
+}
+
 TEST_F(HandOff, CloseEndsTheServerAndAServerThatNeverComesRaises429) {
     auto o = create(QStringLiteral("ZembraCom.clsGoogle"));
     EXPECT_TRUE(platform::com::localServerRunning());
