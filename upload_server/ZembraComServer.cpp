@@ -122,6 +122,7 @@ ZembraComServer::Refusal ZembraComServer::post(const QString& path, std::functio
         return Refusal::NoThread;
     }
     Entry& e = it->second;
+    text += WorkOverhead;
     const auto mine = textOf_.find(e.owner);
     const qsizetype ofOwner = mine == textOf_.end() ? 0 : mine->second;
     if (ofOwner + text > MaxWorkTextPerClient || text_ + text > MaxWorkText) {

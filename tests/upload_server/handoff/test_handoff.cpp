@@ -11,6 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -268,6 +270,47 @@ TEST_F(HandOff, TheTextOfWorkNotYetDoneIsBoundedPerClient) {
     recorder.releaseAll();
     held.clear();
     fifth.reset();
+    EXPECT_TRUE(waitForServerExit());
+}
+
+// Calls that carry almost no text, sent without waiting while the object is
+// busy, are bounded too: past a point they are refused, and every call gets
+// its answer once the object is free again.
+TEST_F(HandOff, ManySmallCallsWaitingForABusyObjectAreBounded) {
+    constexpr int Calls = 10000;
+    auto o = create(QStringLiteral("ZembraCom.clsDropbox"));
+    o->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(1));
+    ASSERT_TRUE(waitForRecords(1)); // the object's thread is held from here
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QList<QDBusPendingCall> calls;
+    for (int i = 0; i < Calls; ++i) {
+        QDBusMessage m = QDBusMessage::createMethodCall(Service, o->path(),
+                                                        QStringLiteral("com.korvanti.ZembraCom.Upload"),
+                                                        QStringLiteral("UploadToDropBox"));
+        m << QString() << QString() << QString() << 0 << QString();
+        calls.append(bus.asyncCall(m, 120000));
+    }
+    // Every call has reached the server once a later one is answered.
+    QDBusMessage later = QDBusMessage::createMethodCall(Service, QStringLiteral("/ZembraCom"),
+                                                        QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                        QStringLiteral("Introspect"));
+    ASSERT_EQ(bus.call(later, QDBus::Block, 120000).type(), QDBusMessage::ReplyMessage);
+    recorder.releaseAll();
+    int refused = 0;
+    int answered = 0;
+    for (QDBusPendingCall& c : calls) {
+        c.waitForFinished();
+        if (c.isError()) {
+            EXPECT_EQ(c.error().type(), QDBusError::LimitsExceeded) << c.error().message().toStdString();
+            ++refused;
+        } else {
+            EXPECT_EQ(c.reply().arguments().value(0), QVariant(false));
+            ++answered;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(answered, 0);
+    o.reset();
     EXPECT_TRUE(waitForServerExit());
 }
 
