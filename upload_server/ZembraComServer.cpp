@@ -71,14 +71,10 @@ QDBusObjectPath ZembraComServer::CreateObject(const QString& progId) {
     created_ = true;
     startGrace_.stop();
     const ServerClasses::ServerClass* cls = ServerClasses::find(progId);
-    if (finished_) {
-        // A creation sent just before the name went, which an ending server
-        // would not keep: the client starts a new server.
+    if (finished_ || closing_) {
+        // A creation sent just before the name went (on Close or at the end),
+        // which this server no longer takes: the client starts a new server.
         sendErrorReply(QDBusError::ServiceUnknown, QStringLiteral("The server is ending"));
-        return {};
-    }
-    if (closing_) {
-        refuseCreation(QStringLiteral("The server is closing"));
         return {};
     }
     if (cls == nullptr) {
@@ -126,6 +122,7 @@ ZembraComServer::Refusal ZembraComServer::post(const QString& path, std::functio
         return Refusal::NoThread;
     }
     Entry& e = it->second;
+    text += WorkOverhead;
     const auto mine = textOf_.find(e.owner);
     const qsizetype ofOwner = mine == textOf_.end() ? 0 : mine->second;
     if (ofOwner + text > MaxWorkTextPerClient || text_ + text > MaxWorkText) {

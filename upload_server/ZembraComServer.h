@@ -48,6 +48,10 @@ public:
     // hold, in characters: hundreds of the main program's jobs.
     static constexpr qsizetype MaxWorkTextPerClient = qsizetype{32} * 1024 * 1024;
     static constexpr qsizetype MaxWorkText = qsizetype{128} * 1024 * 1024;
+    // What each piece of work counts on top of its text: the call it came
+    // in and its answer are held as well, so that many small calls are
+    // bounded as a few large ones are.
+    static constexpr qsizetype WorkOverhead = 4096;
 
     explicit ZembraComServer(QDBusConnection bus, QObject* parent = nullptr);
     ~ZembraComServer() override;

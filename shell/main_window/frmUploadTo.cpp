@@ -272,11 +272,7 @@ void frmUploadTo::Form_Load() {
     drawFirstPictures();
     WBRemarks_->UserControlInitialize();
     adsComplete_ = waitForAdvertisement();
-    // 6. The upload-object lists, each with its empty element 0.
-    for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,
-                             &arrDropboxServers}) {
-        list->assign(1, nullptr);
-    }
+    // 6. No list of upload objects: each hand-off releases its own object.
     // 7. The panel's document: its keys are filtered from the start; its body
     // sits flush.
     if (adsComplete_) {

@@ -46,7 +46,6 @@ class frmUploadTo final : public QWidget, public platform::ui::FormInstance<frmU
     Q_PROPERTY(QString FBUploadAlbumID READ FBUploadAlbumID WRITE setFBUploadAlbumID)
 public:
     using UploadObject = std::shared_ptr<platform::com::RemoteObject>;
-    using UploadList = std::vector<UploadObject>;
 
     frmUploadTo();
     ~frmUploadTo() override;
@@ -62,7 +61,7 @@ public:
     static void Show();
 
     // Unloads the live window, if any, after its unload steps: the upload
-    // objects are released and the upload server is told to close. While the
+    // server is told to close (its queued jobs still run). While the
     // window's load runs (it yields to the event loop), an unload, like a
     // close by the system, is held until the load has ended.
     static void Unload();
@@ -119,14 +118,6 @@ public:
     // Opens the settings window modally (unless another modal window is
     // open), then re-selects the size list from the stored size.
     void btnSettings_Click();
-
-    // Upload objects handed a job, one list per service, each starting with
-    // an empty element 0; released when the window unloads.
-    UploadList arrFlickrServers;
-    UploadList arrFacebookServers;
-    UploadList arrGoogleServers;
-    UploadList arrSkydriveServers;
-    UploadList arrDropboxServers;
 
     // The Facebook connector made at load and kept for the window's life, so
     // that a link made on one press serves every later one; null before the

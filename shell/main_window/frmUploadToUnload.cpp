@@ -1,7 +1,7 @@
 // The main window's unload: the Facebook connector (and the Dropbox and
-// SkyDrive ones still kept) go, then every upload
-// object it kept is released, in the order Flickr, Facebook, Google, SkyDrive,
-// Dropbox, then the upload server is told to close, only while it runs.
+// SkyDrive ones still kept) go, then the upload server is told to close,
+// only while it runs. The window keeps no upload object: each hand-off
+// released its own, and the server still runs the jobs it was handed.
 #include "connectors/dropbox/clsDropbox.h"
 #include "connectors/facebook/clsFacebook.h"
 #include "connectors/skydrive/clsSkydrive.h"
@@ -33,15 +33,6 @@ void frmUploadTo::Form_Unload() {
     mobjClsFacebook_.reset();
     objDropbox_.reset();
     objSkydrive_.reset();
-    for (UploadList* list : {&arrFlickrServers, &arrFacebookServers, &arrGoogleServers, &arrSkydriveServers,
-                             &arrDropboxServers}) {
-        for (std::size_t i = 1; i < list->size(); ++i) {
-            if (const UploadObject& object = (*list)[i]) {
-                object->Release();
-            }
-        }
-        list->clear();
-    }
     // "The window titled ZembraCom": the server's name on the bus.
     platform::com::closeLocalServer();
 }

@@ -413,13 +413,6 @@ TEST_F(Destinations, EachServiceHandsItsJobWithItsArgumentTypes) {
         // Flickr's meter ends one short.
         EXPECT_EQ(main.pbrProgress()->Max(), c.service == Service::Flickr ? 4 : 3);
     }
-    // The window keeps no object of a hand-off.
-    for (frmUploadTo::UploadList* list :
-         {&main.arrDropboxServers, &main.arrGoogleServers, &main.arrSkydriveServers, &main.arrFacebookServers,
-          &main.arrFlickrServers}) {
-        ASSERT_EQ(list->size(), 1u);
-        EXPECT_EQ(list->front(), nullptr);
-    }
     EXPECT_TRUE(fake->problems().isEmpty()) << fake->problems().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -457,7 +450,6 @@ TEST_F(Destinations, EveryPressMakesItsOwnObjectWithTheSetAsPressed) {
     for (const QJsonObject& j : jobs) {
         EXPECT_TRUE(releasedAfterItsJob(j));
     }
-    EXPECT_EQ(main.arrFacebookServers.size(), 1u);
 }
 
 TEST_F(Destinations, TheAfterUploadNoticeReplacesDoneWhileItIsOn) {
@@ -562,7 +554,6 @@ TEST_F(Destinations, AServerThatCannotCreateIsReportedAtTheButton) {
     EXPECT_TRUE(main.isEnabled());
     EXPECT_FALSE(main.fraProgress()->isVisible());
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(main.arrDropboxServers.size(), 1u);
 }
 
 // The tray's exit unloads the window while the chooser is up: the handler

@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, TheLimitationsLinkLiesOverItsWordOfTheNote) {
     EXPECT_TRUE(link->font().underline());
 }
 
-TEST_F(MainWindowTest, LoadGivesTheTooltipsTheIconAndEmptyUploadLists) {
+TEST_F(MainWindowTest, LoadGivesTheTooltipsAndTheIcon) {
     frmUploadTo& window = frmUploadTo::Load();
     const std::pair<qvButton*, const char16_t*> tips[] = {
         {window.btnFacebook(), u"Zembra to Facebook"},
@@ -180,12 +180,6 @@ TEST_F(MainWindowTest, LoadGivesTheTooltipsTheIconAndEmptyUploadLists) {
         EXPECT_EQ(button->ToolTip(), QString::fromUtf16(tip));
     }
     EXPECT_FALSE(window.windowIcon().isNull());
-    for (const frmUploadTo::UploadList* list :
-         {&window.arrFlickrServers, &window.arrFacebookServers, &window.arrGoogleServers,
-          &window.arrSkydriveServers, &window.arrDropboxServers}) {
-        ASSERT_EQ(list->size(), 1u);
-        EXPECT_EQ(list->front(), nullptr);
-    }
 }
 
 // The description box's page and the panel's page load side by side: when
@@ -460,7 +454,6 @@ TEST_F(MainWindowTest, ACloseByTheSystemUnloadsAndTheNextLoadStartsAfresh) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frmUploadTo& next = frmUploadTo::Load();
     EXPECT_EQ(next.cboUploadSize()->ListIndex(), 3);
-    EXPECT_EQ(next.arrDropboxServers.size(), 1u);
 }
 
 // The tray may ask for the window while its load waits for the panel's page:

@@ -29,41 +29,21 @@ protected:
         return QDBusConnection::sessionBus().interface()->serviceOwner(
             QStringLiteral("com.korvanti.ZembraCom"));
     }
-
-    // Creates an object of the server and keeps it in the list; its path.
-    static QString keep(frmUploadTo::UploadList& list, const QString& progId) {
-        list.push_back(platform::com::CreateRemoteObject(progId));
-        return list.back()->path();
-    }
 };
 
 } // namespace
 
-TEST_F(MainWindowUnload, ReleasesEveryObjectInTheServicesOrderThenClosesTheServer) {
+// The window keeps no upload object (each hand-off releases its own): its
+// unload only tells the server to close.
+TEST_F(MainWindowUnload, TheUnloadTellsTheServerToClose) {
     LoggingServer server;
     const QString owner = ownerOfServerName();
-    frmUploadTo& window = frmUploadTo::Load();
-    // Created in another order than they are released.
-    const QString dropbox1 = keep(window.arrDropboxServers, QStringLiteral("ZembraCom.clsDropbox"));
-    const QString google = keep(window.arrGoogleServers, QStringLiteral("ZembraCom.clsGoogle"));
-    const QString flickr1 = keep(window.arrFlickrServers, QStringLiteral("ZembraCom.clsFlickr"));
-    const QString skydrive = keep(window.arrSkydriveServers, QStringLiteral("ZembraCom.clsSkydrive"));
-    const QString facebook = keep(window.arrFacebookServers, QStringLiteral("ZembraCom.clsFacebook"));
-    const QString flickr2 = keep(window.arrFlickrServers, QStringLiteral("ZembraCom.clsFlickr"));
-    const QString dropbox2 = keep(window.arrDropboxServers, QStringLiteral("ZembraCom.clsDropbox"));
-    ASSERT_TRUE(server.waitFor(QStringLiteral("CreateObject ZembraCom.clsDropbox")));
-
+    frmUploadTo::Load();
     frmUploadTo::Unload();
     ASSERT_TRUE(server.waitFor(QStringLiteral("Close")));
     server.mark(owner);
-    const QStringList expected{
-        QStringLiteral("Release ") + flickr1,    QStringLiteral("Release ") + flickr2,
-        QStringLiteral("Release ") + facebook,   QStringLiteral("Release ") + google,
-        QStringLiteral("Release ") + skydrive,   QStringLiteral("Release ") + dropbox1,
-        QStringLiteral("Release ") + dropbox2,   QStringLiteral("Close"),
-        QStringLiteral("Other Ping /ZembraCom"),
-    };
-    EXPECT_EQ(server.after(QStringLiteral("CreateObject ZembraCom.clsDropbox")), expected);
+    EXPECT_EQ(server.after(QStringLiteral("ready")),
+              (QStringList{QStringLiteral("Close"), QStringLiteral("Other Ping /ZembraCom")}));
 }
 
 TEST_F(MainWindowUnload, ACloseByTheSystemUnloadsTheSameWayAndTheProgramGoesOn) {
@@ -71,14 +51,11 @@ TEST_F(MainWindowUnload, ACloseByTheSystemUnloadsTheSameWayAndTheProgramGoesOn) 
     const QString owner = ownerOfServerName();
     frmUploadTo& window = frmUploadTo::Load();
     window.show();
-    const QString google = keep(window.arrGoogleServers, QStringLiteral("ZembraCom.clsGoogle"));
-    ASSERT_TRUE(server.waitFor(QStringLiteral("CreateObject ZembraCom.clsGoogle")));
     window.close();
     ASSERT_TRUE(server.waitFor(QStringLiteral("Close")));
     server.mark(owner);
-    EXPECT_EQ(server.after(QStringLiteral("CreateObject ZembraCom.clsGoogle")),
-              (QStringList{QStringLiteral("Release ") + google, QStringLiteral("Close"),
-                           QStringLiteral("Other Ping /ZembraCom")}));
+    EXPECT_EQ(server.after(QStringLiteral("ready")),
+              (QStringList{QStringLiteral("Close"), QStringLiteral("Other Ping /ZembraCom")}));
     EXPECT_TRUE(ends.isEmpty());
     EXPECT_FALSE(frmUploadTo::IsLoaded());
 }

@@ -11,6 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -71,6 +73,20 @@ int threadsOf(uint pid) {
         }
     }
     return -1;
+}
+
+// Whether a process still runs (a zombie has ended).
+bool processRuns(uint pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("State:")) {
+            return !line.mid(6).trimmed().startsWith('Z');
+        }
+    }
+    return false;
 }
 
 class HandOff : public ::testing::Test {
@@ -257,6 +273,47 @@ TEST_F(HandOff, TheTextOfWorkNotYetDoneIsBoundedPerClient) {
     EXPECT_TRUE(waitForServerExit());
 }
 
+// Calls that carry almost no text, sent without waiting while the object is
+// busy, are bounded too: past a point they are refused, and every call gets
+// its answer once the object is free again.
+TEST_F(HandOff, ManySmallCallsWaitingForABusyObjectAreBounded) {
+    constexpr int Calls = 10000;
+    auto o = create(QStringLiteral("ZembraCom.clsDropbox"));
+    o->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(1));
+    ASSERT_TRUE(waitForRecords(1)); // the object's thread is held from here
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QList<QDBusPendingCall> calls;
+    for (int i = 0; i < Calls; ++i) {
+        QDBusMessage m = QDBusMessage::createMethodCall(Service, o->path(),
+                                                        QStringLiteral("com.korvanti.ZembraCom.Upload"),
+                                                        QStringLiteral("UploadToDropBox"));
+        m << QString() << QString() << QString() << 0 << QString();
+        calls.append(bus.asyncCall(m, 120000));
+    }
+    // Every call has reached the server once a later one is answered.
+    QDBusMessage later = QDBusMessage::createMethodCall(Service, QStringLiteral("/ZembraCom"),
+                                                        QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                        QStringLiteral("Introspect"));
+    ASSERT_EQ(bus.call(later, QDBus::Block, 120000).type(), QDBusMessage::ReplyMessage);
+    recorder.releaseAll();
+    int refused = 0;
+    int answered = 0;
+    for (QDBusPendingCall& c : calls) {
+        c.waitForFinished();
+        if (c.isError()) {
+            EXPECT_EQ(c.error().type(), QDBusError::LimitsExceeded) << c.error().message().toStdString();
+            ++refused;
+        } else {
+            EXPECT_EQ(c.reply().arguments().value(0), QVariant(false));
+            ++answered;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(answered, 0);
+    o.reset();
+    EXPECT_TRUE(waitForServerExit());
+}
+
 TEST_F(HandOff, FiveJobsOnFiveObjectsRunSideBySide) {
     const QList<std::pair<QString, QVariantList>> jobs = {
         {QStringLiteral("clsDropbox"), dropboxArgs()},
@@ -377,6 +434,28 @@ TEST_F(HandOff, AClientThatVanishesDoesNotKeepTheServerAlive) {
     EXPECT_TRUE(waitForServerExit());
 }
 
+// A client that leaves right after sending its creation, before the server
+// has even made the object: that object is released too.
+TEST_F(HandOff, AnObjectMadeForAClientAlreadyGoneDoesNotKeepTheServerAlive) {
+    auto o = create(QStringLiteral("ZembraCom.clsFacebook")); // starts the server
+    for (int i = 0; i < 5; ++i) {
+        // dbus-send sends the call and ends without waiting for its answer.
+        QProcess send;
+        send.start(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--dest=") + Service,
+                    QStringLiteral("/ZembraCom"),
+                    QStringLiteral("com.korvanti.ZembraCom.Server.CreateObject"),
+                    QStringLiteral("string:ZembraCom.clsDropbox")});
+        ASSERT_TRUE(send.waitForFinished(10000));
+        ASSERT_EQ(send.exitCode(), 0);
+    }
+    // Each creation has been served once a later call of ours is answered.
+    auto probe = create(QStringLiteral("ZembraCom.clsGoogle"));
+    probe.reset();
+    o.reset();
+    EXPECT_TRUE(waitForServerExit());
+}
+
 TEST_F(HandOff, CloseEndsTheServerAndAServerThatNeverComesRaises429) {
     auto o = create(QStringLiteral("ZembraCom.clsGoogle"));
     EXPECT_TRUE(platform::com::localServerRunning());
@@ -396,6 +475,125 @@ TEST_F(HandOff, CloseEndsTheServerAndAServerThatNeverComesRaises429) {
     platform::com::setLocalServerExecutable(QStringLiteral("/nonexistent/zembracom"));
     EXPECT_THROW((void)platform::com::CreateRemoteObject(QStringLiteral("ZembraCom.clsGoogle")),
                  platform::RuntimeError);
+}
+
+// Close while some jobs run and others wait for a thread, some of their
+// objects released and some still held: the name goes at once, yet every job
+// handed over runs, and the server ends only after the last of them.
+TEST_F(HandOff, CloseLetsRunningAndWaitingJobsFinishAndThenTheServerEnds) {
+    constexpr int Jobs = 24; // more than one client's threads
+    constexpr int Threads = 16;
+    QList<std::shared_ptr<platform::com::RemoteObject>> held;
+    for (int i = 0; i < Jobs; ++i) {
+        auto o = create(QStringLiteral("ZembraCom.clsDropbox"));
+        o->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(i));
+        if (i % 2 == 0) {
+            o->Release();
+        } else {
+            held.append(o);
+        }
+    }
+    ASSERT_TRUE(waitForRecords(Threads));
+    const uint server = serverPid_;
+    platform::com::closeLocalServer();
+    EXPECT_TRUE(waitForServerExit()); // the name
+    EXPECT_TRUE(processRuns(server));
+    while (recorder.records.size() < Jobs) {
+        const qsizetype seen = recorder.records.size();
+        recorder.releaseAll();
+        ASSERT_TRUE(waitForRecords(int(seen) + 1));
+    }
+    recorder.releaseAll();
+    // The objects the client still holds were released by the close.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(server); }, 20000));
+    QSet<int> ran;
+    for (const Tick& r : recorder.records) {
+        ran.insert(r.args[3].toInt());
+    }
+    EXPECT_EQ(recorder.records.size(), Jobs);
+    EXPECT_EQ(ran.size(), Jobs);
+    held.clear();
+}
+
+// A creation that reaches a server after its Close is answered as by a
+// server that is gone, so the main program starts a new one instead of
+// showing error 429; the old one's running job is not disturbed.
+TEST_F(HandOff, ACreationThatMeetsAClosingServerStartsANewOne) {
+    auto running = create(QStringLiteral("ZembraCom.clsGoogle"));
+    running->callClassFunction(QStringLiteral("UploadToGoogle"),
+                               {QStringLiteral("t"), QStringLiteral("/p/a.jpg"), 1, QStringLiteral("root")});
+    ASSERT_TRUE(waitForRecords(1));
+    const uint old = serverPid_;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Sent one right after the other: the server reads the close first.
+    ASSERT_TRUE(bus.send(QDBusMessage::createMethodCall(Service, QStringLiteral("/ZembraCom"),
+                                                        QStringLiteral("com.korvanti.ZembraCom.Server"),
+                                                        QStringLiteral("Close"))));
+    QDBusMessage late = QDBusMessage::createMethodCall(Service, QStringLiteral("/ZembraCom"),
+                                                       QStringLiteral("com.korvanti.ZembraCom.Server"),
+                                                       QStringLiteral("CreateObject"));
+    late << QStringLiteral("ZembraCom.clsDropbox");
+    const QDBusMessage answer = bus.call(late);
+    EXPECT_EQ(answer.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"));
+
+    // Through the main program's side, right after a close.
+    platform::com::closeLocalServer();
+    std::shared_ptr<platform::com::RemoteObject> fresh;
+    EXPECT_NO_THROW(fresh = create(QStringLiteral("ZembraCom.clsDropbox")));
+    EXPECT_NE(serverPid_, old);
+    EXPECT_TRUE(processRuns(old));
+    recorder.releaseAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(old); }, 20000));
+    EXPECT_EQ(recorder.records.size(), 1);
+    fresh.reset();
+    running.reset();
+    EXPECT_TRUE(waitForServerExit());
+}
+
+// A client that leaves the bus while its jobs run or wait for a thread:
+// every job still runs, and then the server ends.
+TEST_F(HandOff, AClientThatVanishesWhileItsJobsRunLeavesThemToFinish) {
+    constexpr int Jobs = 20;
+    auto ours = create(QStringLiteral("ZembraCom.clsFacebook")); // starts the server
+    const uint server = serverPid_;
+    {
+        QDBusConnection other = QDBusConnection::connectToBus(bus_->address(), QStringLiteral("vanishing"));
+        ASSERT_TRUE(other.isConnected());
+        for (int i = 0; i < Jobs; ++i) {
+            QDBusMessage c = QDBusMessage::createMethodCall(Service, QStringLiteral("/ZembraCom"),
+                                                            QStringLiteral("com.korvanti.ZembraCom.Server"),
+                                                            QStringLiteral("CreateObject"));
+            c << QStringLiteral("ZembraCom.clsDropbox");
+            const QDBusMessage made = other.call(c);
+            ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage);
+            const QString path = qvariant_cast<QDBusObjectPath>(made.arguments().constFirst()).path();
+            QVariantList wrapped;
+            for (const QVariant& a : dropboxArgs(i)) {
+                wrapped.append(QVariant::fromValue(QDBusVariant(a)));
+            }
+            QDBusMessage job =
+                QDBusMessage::createMethodCall(Service, path, QStringLiteral("com.korvanti.ZembraCom.Upload"),
+                                               QStringLiteral("CallClassFunction"));
+            job << QStringLiteral("UploadToDropBox") << QVariant::fromValue(wrapped);
+            ASSERT_EQ(other.call(job).type(), QDBusMessage::ReplyMessage);
+        }
+        ASSERT_TRUE(waitForRecords(16));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("vanishing"));
+    ours.reset();
+    while (recorder.records.size() < Jobs) {
+        const qsizetype seen = recorder.records.size();
+        recorder.releaseAll();
+        ASSERT_TRUE(waitForRecords(int(seen) + 1));
+    }
+    recorder.releaseAll();
+    EXPECT_TRUE(waitForServerExit());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processRuns(server); }, 20000));
+    QSet<int> ran;
+    for (const Tick& r : recorder.records) {
+        ran.insert(r.args[3].toInt());
+    }
+    EXPECT_EQ(ran.size(), Jobs);
 }
 
 } // namespace
