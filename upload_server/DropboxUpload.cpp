@@ -1,3 +1,5 @@
+// The Dropbox upload job (UploadToDropBox): each file PUT to the Dropbox API's
+// /1/files_put/sandbox/<folder>/<name>, signed with OAuth 1.0 (HMAC-SHA1).
 #include "foundation/OAuthSignature.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/modMain.h"

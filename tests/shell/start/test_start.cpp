@@ -1,3 +1,5 @@
+// Tests of the start routine: the command line, the settings it reads and a second copy.
+
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"
 #include "foundation/windows/frmSck.h"

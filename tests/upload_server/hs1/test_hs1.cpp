@@ -1,3 +1,5 @@
+// Tests of the cryptographic class and the shared OAuth 1.0 signature, against OpenSSL.
+
 #include "foundation/OAuthSignature.h"
 #include "foundation/cStringBuilder.h"
 #include "foundation/hs1.h"
