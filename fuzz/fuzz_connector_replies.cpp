@@ -1,6 +1,8 @@
-// Arbitrary text as every reply the Dropbox and Flickr connectors read: the
-// token replies, the account check's JSON and Flickr's XML.
+// Arbitrary text as every reply the Dropbox, Flickr and Facebook connectors
+// read: the token replies, the account check's JSON, Flickr's XML and
+// Facebook's rights reply.
 #include "connectors/dropbox/DropboxReplies.h"
+#include "connectors/facebook/FacebookReplies.h"
 #include "connectors/flickr/FlickrReplies.h"
 
 #include <QString>
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Dropbox::publicAppUrl(reply);
     (void)Flickr::frob(reply);
     (void)Flickr::statusOk(reply);
+    (void)connectors::FacebookReplies::rights(reply);
     if (const auto t = Flickr::token(reply)) {
         (void)t->userName.size();
     }

@@ -122,6 +122,7 @@ std::int16_t clsDropbox::CreateAccount() {
 bool clsDropbox::GetRequestTokenAndAuthorize() {
     QString requestTokenSecret;
     QString requestToken;
+    QString page;
     try {
         const Reply reply = signedRequest(QStringLiteral("POST"), QStringLiteral("/1/oauth/request_token"),
                                           QString(), QString());
@@ -132,6 +133,10 @@ bool clsDropbox::GetRequestTokenAndAuthorize() {
         }
         requestTokenSecret = parts->secret;
         requestToken = parts->token;
+        // The page address is made here, before the user is asked anything:
+        // a token too long to be encoded is a failed request-token step.
+        page =
+            wwwBase_ + QStringLiteral("/1/oauth/authorize?oauth_token=") + modMain::URLEncode(requestToken);
     } catch (const std::exception&) {
         showCannotCommunicate();
         return false;
@@ -149,8 +154,6 @@ bool clsDropbox::GetRequestTokenAndAuthorize() {
         return false;
     }
 
-    const QString page =
-        wwwBase_ + QStringLiteral("/1/oauth/authorize?oauth_token=") + modMain::URLEncode(requestToken);
     if (OpenInBrowser(page) >= ShellOpenSucceeded) {
         OK(false);
         frmCompleteAuthorization& window = frmCompleteAuthorization::Get();

@@ -2,19 +2,25 @@
 
 #include "connectors/SettingsDocument.h"
 #include "connectors/auth_browser/frmAuthBrowser.h"
+#include "connectors/facebook/FacebookReplies.h"
 #include "foundation/JSON.h"
 #include "foundation/ProgramExit.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/clsFBCallback.h"
+#include "foundation/modGeneric.h"
 #include "foundation/modMain.h"
 #include "foundation/modMessages.h"
 #include "foundation/windows/frmSck.h"
+#include "platform/core/RegularFile.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/msxml/DOMDocument.h"
 #include "platform/msxml/XMLHTTP.h"
+#include "platform/text/CodePage.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MousePointer.h"
 
+#include <QFile>
 #include <exception>
 
 namespace connectors {
@@ -22,6 +28,8 @@ namespace connectors {
 namespace {
 const QString Section = QStringLiteral("Facebook");
 const QString FormType = QStringLiteral("application/x-www-form-urlencoded");
+// An identifier file is a line or two; a larger one is not read.
+constexpr qint64 kAuthFileLimit = 64 * 1024;
 
 QString memberText(const QVariant& tree, const QString& name) {
     const JSON::Dictionary d = JSON::asDictionary(tree);
@@ -34,15 +42,45 @@ QString memberText(const QVariant& tree, const QString& name) {
 } // namespace
 
 clsFacebook::clsFacebook() : http_(std::make_unique<platform::msxml::XMLHTTP>()) {
-    // The application identifier is a setting, like every credential.
-    appId_ = ServicesConfig::value(Section, QStringLiteral("AppId"));
     graphBase_ = ServicesConfig::baseAddress(Section, QStringLiteral("GraphBase"),
                                              QStringLiteral("https://graph.facebook.com"));
     wwwBase_ = ServicesConfig::baseAddress(Section, QStringLiteral("WwwBase"),
                                            QStringLiteral("https://www.facebook.com"));
     restBase_ = ServicesConfig::baseAddress(Section, QStringLiteral("RestBase"),
                                             QStringLiteral("https://api.facebook.com"));
-    GetAuthFBUserInfoFromDB();
+    try {
+        LoadAppId();
+        GetAuthFBUserInfoFromDB();
+    } catch (const std::exception&) {
+        // Creation ends here: the values not yet loaded stay empty.
+    }
+}
+
+void clsFacebook::LoadAppId() {
+    // The resources folder's auth.txt, when there is one, names the
+    // application; otherwise the configured identifier does.
+    const QString authFile = ProgramState.strResourcesPath.isEmpty()
+                                 ? QString()
+                                 : ProgramState.strResourcesPath + QStringLiteral("auth.txt");
+    if (authFile.isEmpty() || !modGeneric::FileExists(authFile)) {
+        appId_ = ServicesConfig::value(Section, QStringLiteral("AppId"));
+        return;
+    }
+    QFile file;
+    if (!platform::OpenRegularFile(file, authFile)) {
+        throw platform::RuntimeError(platform::errors::FileNotFound, QStringLiteral("File not found"));
+    }
+    const QByteArray content = file.read(kAuthFileLimit + 1);
+    if (content.size() > kAuthFileLimit) {
+        throw platform::RuntimeError(platform::errors::Overflow, QStringLiteral("Overflow"));
+    }
+    // The first field: the text before the first tab, or all of it. An
+    // empty file has no field at all.
+    if (content.isEmpty()) {
+        throw platform::RuntimeError(platform::errors::SubscriptOutOfRange,
+                                     QStringLiteral("Subscript out of range"));
+    }
+    appId_ = platform::text::fromSystemCodePage(content).section(QLatin1Char('\t'), 0, 0);
 }
 
 clsFacebook::~clsFacebook() = default;
@@ -235,14 +273,15 @@ void clsFacebook::XMLIsAppUser_Error() {
 
 void clsFacebook::XMLIsAppUser_Response(const QString& reply) {
     rights_ = 0;
-    if (reply.isEmpty() || reply.contains(QStringLiteral("<error_response"))) {
+    // Only a reply that states the rights decides: anything else (a query
+    // error, a page that is not XML, an element missing) leaves the link as
+    // it is stored.
+    const FacebookReplies::Rights rights = FacebookReplies::rights(reply);
+    if (rights == FacebookReplies::Rights::Granted) {
+        rights_ = -1;
         return;
     }
-    platform::msxml::DOMDocument doc;
-    if (doc.loadXML(reply) &&
-        doc.selectSingleNode(QStringLiteral("//publish_stream")).text().trimmed().toDouble() != 0 &&
-        doc.selectSingleNode(QStringLiteral("//read_stream")).text().trimmed().toDouble() != 0) {
-        rights_ = -1;
+    if (rights != FacebookReplies::Rights::Missing) {
         return;
     }
     DeleteFacebookUser();

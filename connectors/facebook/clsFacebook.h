@@ -46,6 +46,7 @@ public:
     [[nodiscard]] const QString& AccessToken() const { return accessToken_; }
     [[nodiscard]] const QString& FaceBookID() const { return faceBookID_; }
     [[nodiscard]] std::int16_t RightsFlag() const { return rights_; }
+    [[nodiscard]] const QString& AppId() const { return appId_; }
     void Signout();
     [[nodiscard]] QString FillFBAlbumList();
     QString CreateAlbum(const QString& name);
@@ -64,6 +65,10 @@ public:
     [[nodiscard]] QString FailurePage() const;
 
 private:
+    // The application identifier: the first tab-separated field of the
+    // resources folder's auth.txt when that file exists (an empty, oversized
+    // or unreadable one raises), else the configured one.
+    void LoadAppId();
     bool GetAccessCode();
     void ParseAccessToken(const QString& address);
     bool CheckToken();

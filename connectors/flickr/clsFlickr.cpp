@@ -107,12 +107,22 @@ bool clsFlickr::GetFrob() {
     frob_.clear();
     authPage_.clear();
     FlickrReplies::Frob reply;
+    QString authPage;
     try {
         const QString sig =
             apiSig(QStringLiteral("api_key") + apiKey_ + QStringLiteral("methodflickr.auth.getFrob"));
         reply = FlickrReplies::frob(
             post(QStringLiteral("POST"), QStringLiteral("method=flickr.auth.getFrob&api_key=") + apiKey_ +
                                              QStringLiteral("&api_sig=") + sig));
+        if (reply.hasRsp && !reply.frob.isEmpty()) {
+            // The frob signs as it is and travels percent-encoded; one too
+            // long to be encoded is a failed frob step.
+            authPage = authAddress_ + QStringLiteral("?api_key=") + modMain::URLEncode(apiKey_) +
+                       QStringLiteral("&perms=write&frob=") + modMain::URLEncode(reply.frob) +
+                       QStringLiteral("&api_sig=") +
+                       apiSig(QStringLiteral("api_key") + apiKey_ + QStringLiteral("frob") + reply.frob +
+                              QStringLiteral("permswrite"));
+        }
     } catch (const std::exception&) {
         showMessage(CannotCommunicate);
         return false;
@@ -126,12 +136,7 @@ bool clsFlickr::GetFrob() {
         return false;
     }
     frob_ = reply.frob;
-    // The frob signs as it is and travels percent-encoded.
-    authPage_ = authAddress_ + QStringLiteral("?api_key=") + modMain::URLEncode(apiKey_) +
-                QStringLiteral("&perms=write&frob=") + modMain::URLEncode(frob_) +
-                QStringLiteral("&api_sig=") +
-                apiSig(QStringLiteral("api_key") + apiKey_ + QStringLiteral("frob") + frob_ +
-                       QStringLiteral("permswrite"));
+    authPage_ = authPage;
     platform::ui::setMousePointer(platform::ui::MousePointer::Default);
 
     showTwoStepWindow<frmAuthorize>();

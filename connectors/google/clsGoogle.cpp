@@ -181,21 +181,23 @@ bool clsGoogle::GetUserInfo() {
         const JSON::Dictionary reply = JsonReply::object(objHttp->responseText());
         googleId_ = JsonReply::text(reply, QStringLiteral("id"));
         name_ = JsonReply::text(reply, QStringLiteral("name"));
-        InsertGoogleProfile(googleId_, name_);
-        return true;
+        // A link that could not be stored is no link: the next use links again.
+        return InsertGoogleProfile(googleId_, name_);
     } catch (const std::exception&) {
         return false;
     }
 }
 
-void clsGoogle::InsertGoogleProfile(const QString& googleId, const QString& /*userName*/) {
+bool clsGoogle::InsertGoogleProfile(const QString& googleId, const QString& /*userName*/) {
     try {
-        (void)SettingsDocument::write(ProgramState.strSettingsFile,
-                                      {{Path::GoogleAccessToken, accessToken_},
-                                       {Path::GoogleRefreshToken, refreshToken_},
-                                       {Path::GoogleID, googleId}});
+        return SettingsDocument::write(ProgramState.strSettingsFile,
+                                       {{Path::GoogleAccessToken, accessToken_},
+                                        {Path::GoogleRefreshToken, refreshToken_},
+                                        {Path::GoogleID, googleId}}) ==
+               SettingsDocument::WriteResult::Written;
     } catch (const std::exception&) {
         // A document that cannot be saved keeps its earlier values.
+        return false;
     }
 }
 

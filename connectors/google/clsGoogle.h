@@ -33,8 +33,9 @@ public:
     void GetAuthGoogleUserInfoFromDB();
     // The interactive link; true when linked. Always closes the busy window.
     bool CreateAccount();
-    // Stores the access and refresh tokens and the user identifier.
-    void InsertGoogleProfile(const QString& googleId, const QString& userName);
+    // Stores the access and refresh tokens and the user identifier; false
+    // when the document did not load, lacks an element or was not saved.
+    bool InsertGoogleProfile(const QString& googleId, const QString& userName);
 
     [[nodiscard]] const QString& AccessToken() const { return accessToken_; }
     [[nodiscard]] std::int32_t TokenExpiresIn() const { return tokenExpiresIn_; }

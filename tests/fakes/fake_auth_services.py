@@ -9,7 +9,8 @@ pages are real HTML the browser loads:
   /auth/untitled       a page without a title
   /auth/links          a sign-up link and a target=_blank link
   /connect/login_success.html, /login_failure.html   the end pages
-Control facebook_seed issues a known token (a stored link); photos arrive at
+Control facebook_seed issues a known token (a stored link), facebook_app?id=
+sets the application identifier the dialog expects; photos arrive at
 /me/photos and at /ALBUM/photos of each album created.
 Tokens hold "+ / = ! * $", which arrive changed when sent unencoded.
 """
@@ -163,6 +164,9 @@ def install(fake):
             return fake.xml_reply('<error_response><error_code>190</error_code></error_response>')
         query = dict(req.query_pairs).get("query", "")
         if query.startswith("select user_photos, publish_stream, read_stream from permissions"):
+            fault = srv.take_fault("fql:rights")
+            if fault:
+                return fault
             publish = "0" if getattr(srv.cfg, "fb_no_publish", False) else "1"
             return fake.xml_reply('<fql_query_response list="true"><permissions><user_photos>1</user_photos>'
                                   '<publish_stream>%s</publish_stream><read_stream>1</read_stream>'
@@ -243,3 +247,10 @@ def install(fake):
         return fake.json_reply(200, {"token": token, "user": "1000234"})
 
     fake.CONTROLS["facebook_seed"] = control_facebook_seed
+
+    def control_facebook_app(srv, params):
+        """The application identifier the login dialog expects."""
+        srv.cfg.facebook_app_id = params.get("id", "")
+        return fake.json_reply(200, {"ok": True})
+
+    fake.CONTROLS["facebook_app"] = control_facebook_app

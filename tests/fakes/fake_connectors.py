@@ -28,7 +28,8 @@ The test drives the server through /_control/... requests (not logged):
       every) requests of the route fail: kind "401" (401 with a JSON body),
       "close" (read the request, drop the connection), "garbage" (200 with a
       body that is neither XML nor JSON), "fail" (Flickr stat="fail"), or a reply of the table FAULT_REPLIES below.
-      KEY is the route's path, or "flickr:" + a REST method name.
+      KEY is the route's path, "flickr:" + a REST method name, or
+      "fql:rights" for Facebook's rights query alone.
   /_control/revoke?service=dropbox|flickr   revokes every token issued so far
   /_control/seed?service=dropbox|flickr     issues an already authorized token
   /_control/option?dropbox_empty_uid=1      the access token's uid comes back empty
@@ -448,8 +449,32 @@ FAULT_REPLIES = {
     # Tokens and frobs with characters that must be escaped in an address.
     "odd_request_token": lambda: Reply(200, "oauth_token_secret=s1&oauth_token=t+1/2%3 4"),
     "odd_frob": lambda: xml_reply('<rsp stat="ok">\n<frob>f+1/2%3 4&amp;x=y</frob>\n</rsp>'),
+    # A token and a frob too long to be percent-encoded (over 32,767 characters).
+    "long_request_token": lambda: Reply(200, "oauth_token_secret=s1&oauth_token=" + "t" * 40000),
+    "long_frob": lambda: xml_reply('<rsp stat="ok">\n<frob>%s</frob>\n</rsp>' % ("f" * 40000)),
     "500": lambda: Reply(500, "<html><body>Internal Server Error</body></html>", "text/html"),
+    "empty": lambda: Reply(200, ""),
+    # Facebook rights replies (route key "fql:rights"): each right as given,
+    # None for an element left out.
+    "rights_publish_0": lambda: rights_reply("0", "1"),
+    "rights_read_0": lambda: rights_reply("1", "0"),
+    "rights_no_publish": lambda: rights_reply(None, "1"),
+    "rights_no_read": lambda: rights_reply("1", None),
+    "rights_publish_0_no_read": lambda: rights_reply("0", None),
+    "rights_blank_publish": lambda: rights_reply("", "1"),
+    "rights_words": lambda: rights_reply("yes", "yes"),
+    "rights_spaced": lambda: rights_reply(" 1 ", "\n1\n"),
+    "rights_empty_list": lambda: xml_reply("<fql_query_response/>"),
+    "fql_error": lambda: xml_reply("<error_response><error_code>2</error_code></error_response>"),
+    "rights_html": lambda: Reply(200, "<html><body><p>Sign in to the network</p></body></html>", "text/html"),
 }
+
+
+def rights_reply(publish, read):
+    rights = "".join("<%s>%s</%s>" % (name, value, name)
+                     for name, value in (("publish_stream", publish), ("read_stream", read)) if value is not None)
+    return xml_reply('<fql_query_response list="true"><permissions><user_photos>1</user_photos>%s'
+                     '</permissions></fql_query_response>' % rights)
 
 
 class Server(fake_services.Server):

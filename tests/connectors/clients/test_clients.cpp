@@ -76,6 +76,8 @@ TEST(DropboxHostFile, DecodesTheFolderAfterTheKeyBytes) {
         {"CR LF lines", asciiKey.toBase64() + "\r\n" + QByteArray("/d/x").toBase64() + "\r\n", u"/d/x"_qs},
         {"trailing separator", hostFile(asciiKey, "/home/u/Dropbox/"), u"/home/u/Dropbox"_qs},
         {"key only", asciiKey.toBase64() + "\n", QString()},
+        {"a first line shorter than 40 characters: the skip eats the folder's start",
+         QByteArray(24, 'k').toBase64() + "\n" + QByteArray("/home/u/Dropbox").toBase64(), QString()},
         {"empty folder", hostFile(asciiKey, ""), QString()},
         {"relative folder", hostFile(asciiKey, "Dropbox"), QString()},
         {"root", hostFile(asciiKey, "/"), QString()},

@@ -139,6 +139,7 @@ TEST_F(FlickrTest, FailureTable) {
         {"frob: not XML", frobRoute, QStringLiteral("garbage"), {}, 42, {478}, {frob}, false},
         {"frob: 401 with a JSON body", frobRoute, QStringLiteral("401"), {}, 42, {478}, {frob}, false},
         {"frob: stat fail", frobRoute, QStringLiteral("fail"), {}, 42, {570}, {frob}, false},
+        {"frob: too long to encode", frobRoute, QStringLiteral("long_frob"), {}, 42, {478}, {frob}, false},
         {"declined", {}, {}, {{auth, Answer::Cancel}}, 42, {}, {frob}, false},
         {"declined with Esc", {}, {}, {{auth, Answer::Escape}}, 42, {}, {frob}, false},
         {"declined with Alt+F4", {}, {}, {{auth, Answer::AltF4}}, 42, {}, {frob}, false},

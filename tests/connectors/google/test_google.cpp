@@ -13,7 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -96,6 +98,9 @@ protected:
             break;
         }
         ProgramState.strAuthResult = title;
+        if (whileWindowOpen) {
+            whileWindowOpen();
+        }
         w->close();
     }
 
@@ -143,6 +148,8 @@ protected:
     }
 
     int windowsShown = 0;
+    // Runs as the user ends the window, before the link goes on.
+    std::function<void()> whileWindowOpen;
 };
 
 TEST_F(GoogleTest, LinksStoresSealedTokensAndRenewsThemOnTheNextCreation) {
@@ -299,6 +306,50 @@ TEST_F(GoogleTest, AUserInformationReplyWithoutAnIdStillLinks) {
     EXPECT_TRUE(stored(Path::GoogleID).isEmpty());
 }
 
+// A link whose profile is not stored is a failed link: the document gone,
+// an element missing from it, or its save cut short (the file size limit
+// stops the write, even for root).
+TEST_F(GoogleTest, ALinkThatIsNotStoredFails) {
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"document gone", [] { QFile::remove(ProgramState.strSettingsFile); }},
+        {"an element missing",
+         [this] {
+             QByteArray bytes = settingsBytes();
+             bytes.replace("<GoogleID></GoogleID>", "");
+             tmp.writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Settings.xml"), bytes);
+         }},
+        {"save cut short",
+         [&old] {
+             struct rlimit small = old;
+             small.rlim_cur = 16;
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+         }},
+    };
+    for (const auto& [name, sabotage] : cases) {
+        SCOPED_TRACE(name);
+        tmp.installShippedFiles();
+        writeIni(ClientId);
+        connectors::clsGoogle google;
+        whileWindowOpen = sabotage;
+        showBusyWindow();
+        script({User::Allow});
+        const bool linked = google.CreateAccount();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+        whileWindowOpen = {};
+        EXPECT_FALSE(linked);
+        expectScriptDone();
+        EXPECT_FALSE(frmSck::IsLoaded());
+        EXPECT_EQ(platform::ui::mousePointer(), platform::ui::MousePointer::Default);
+        EXPECT_FALSE(google.IsAuthoriseUserExist());
+        EXPECT_TRUE(stored(Path::GoogleAccessToken).isEmpty());
+    }
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(fake.problems(), QStringList{});
+}
+
 // A hand-back left from an earlier link and a flag left set by a window that
 // is gone are never taken for this link's.
 TEST_F(GoogleTest, AStaleHandBackIsNeverExchanged) {
@@ -353,7 +404,8 @@ TEST_F(GoogleTest, TheInstalledWindowMakerMakesTheWindow) {
 }
 
 TEST_F(GoogleTest, CredentialsComeFromTheConfigurationWhateverElseIsInTheResources) {
-    tmp.writeFile(QStringLiteral("data/Korvanti/Zembra/Resources/auth.txt"), "client_id=nothing\n");
+    ProgramState.strResourcesPath = tmp.programFolder() + QStringLiteral("Resources/");
+    tmp.writeFile(QStringLiteral("data/Korvanti/Zembra/Resources/auth.txt"), "client_id=nothing\tx\n");
     script({User::Allow});
     connectors::clsGoogle google;
     EXPECT_TRUE(google.CreateAccount());
