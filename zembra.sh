@@ -37,6 +37,7 @@ RUN_PACKAGES=(
   xvfb
   xauth
   trayer
+  xdg-utils
 )
 TEST_PACKAGES=(
   clang
@@ -152,9 +153,6 @@ case "$cmd" in
       # A virtual display with trayer as its notification area, so the tray
       # icon has a home; trayer goes when Zembra ends.
       echo "No display found: starting Zembra on a virtual display (Xvfb) with a tray (trayer)."
-      # Xvfb has no OpenGL for the windows that hold web views: they draw
-      # their pages and compose their widgets in software.
-      export QT_XCB_GL_INTEGRATION=none QT_QUICK_BACKEND=software
       exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
         trayer --edge top --align right --widthtype pixel --width 160 --heighttype pixel --height 32 &
         tray=$!

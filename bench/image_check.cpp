@@ -4,6 +4,11 @@
 // djpeg run includes its exit. The peak memory of one load is measured in a
 // child process of its own, so that it is not mixed with the making of the
 // input.
+//
+// image_check_large_file_memory: the same load of a 1 GiB file that holds
+// that JPEG at its start (the rest a hole: a sparse file, made in a
+// temporary folder and deleted afterwards); its peak memory divided by the
+// decoded frame, which a file's size must not raise.
 #include "bench/Rounds.h"
 #include "foundation/image/cGDIpImage.h"
 #include "foundation/image/cGDIpToken.h"
@@ -15,6 +20,7 @@
 #include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -82,6 +88,21 @@ int loadChild(const QString& path) {
     return 0;
 }
 
+// The peak memory, in MB, that one load of the file adds, measured in a
+// child process of its own.
+double peakOfLoadMb(const QString& path) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load"), path});
+    child.waitForFinished(-1);
+    bool ok = false;
+    const double peakMb = child.readAllStandardOutput().trimmed().toDouble(&ok) / 1024.0;
+    if (child.exitCode() != 0 || !ok) {
+        std::fprintf(stderr, "load child failed\n");
+        std::exit(1);
+    }
+    return peakMb;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,17 +139,21 @@ int main(int argc, char** argv) {
         });
     bench::print("image_check_jpeg", "djpeg", c);
 
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load"), input});
-    child.waitForFinished(-1);
-    bool ok = false;
-    const double peakMb = child.readAllStandardOutput().trimmed().toDouble(&ok) / 1024.0;
-    if (child.exitCode() != 0 || !ok) {
-        std::fprintf(stderr, "load child failed\n");
-        return 1;
-    }
     const double decodedMb = double(Width) * Height * 4 / (1024.0 * 1024.0);
+    const double peakMb = peakOfLoadMb(input);
     std::printf("image_check_jpeg_memory: peak=%.0fMB decoded=%.0fMB ratio=%.2f (decoded: 32-bit pixels)\n",
                 peakMb, decodedMb, peakMb / decodedMb);
+
+    QTemporaryDir largeDir(work + QStringLiteral("/image_check-XXXXXX"));
+    const QString large = largeDir.filePath(QStringLiteral("large.jpg"));
+    if (!largeDir.isValid() || !QFile::copy(input, large) || !QFile::resize(large, qint64(1) << 30)) {
+        std::fprintf(stderr, "cannot make the 1 GiB file\n");
+        return 1;
+    }
+    const double largePeakMb = peakOfLoadMb(large);
+    largeDir.remove();
+    std::printf("image_check_large_file_memory: peak=%.0fMB decoded=%.0fMB ratio=%.2f (a 1 GiB file with the "
+                "JPEG at its start; goal: at most 1.2)\n",
+                largePeakMb, decodedMb, largePeakMb / decodedMb);
     return 0;
 }

@@ -3,18 +3,25 @@
 // files: `zip -6 -j`, the usual command, and `zip -0 -j`, which only stores
 // the bytes with their checksums, the floor of any writer. Each comparison
 // in alternating rounds (bench/Rounds.h).
+//
+// zip_photos_with_failures: the same 100 photos as memory files, as the
+// destination hands them over with an upload size, of which the last 50
+// cannot be read (their bytes come back empty), against `zip -6 -j` of the
+// 50 readable ones. Each photo must be asked for once.
 #include "bench/Rounds.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -90,7 +97,52 @@ int main(int argc, char** argv) {
             runTool(QStringList{QStringLiteral("-q"), level, QStringLiteral("-j"), theirArchive} + files);
         };
     };
+    const QStringList readable = files.mid(0, Photos / 2);
+    const auto oursWithFailures = [&] {
+        platform::zip::ZipArchive zip;
+        zip.SetProperty(300, QString());
+        zip.SetProperty(100, ourArchive);
+        zip.SetProperty(103, true);
+        zip.SetProperty(102, 0);
+        zip.SetProperty(313, true);
+        zip.SetProperty(400, 6);
+        zip.SetProperty(201, false);
+        int next = 0;
+        zip.QueryMemoryFile = [&](std::int32_t& tag, QString& name, bool& provided) {
+            provided = next < files.size();
+            if (provided) {
+                tag = next;
+                name = QFileInfo(files[next]).fileName();
+                ++next;
+            }
+        };
+        std::vector<int> asked(std::size_t(files.size()), 0);
+        zip.ZippingMemoryFile = [&](std::int32_t tag, const QString&, QByteArray& data, bool& end) {
+            ++asked[std::size_t(tag)];
+            end = true;
+            if (tag < readable.size()) {
+                QFile f(files[tag]);
+                if (f.open(QIODevice::ReadOnly)) {
+                    data = f.readAll();
+                }
+            }
+        };
+        if (zip.Zip() != platform::zip::ZipResult::Success ||
+            std::any_of(asked.begin(), asked.end(), [](int n) { return n != 1; })) {
+            std::fprintf(stderr, "our archive with failures failed, or asked for a photo twice\n");
+            std::exit(1);
+        }
+    };
     bench::print("zip_photos", "zip", bench::compare(Rounds, ours, zipWith(QStringLiteral("-6")), clear));
+    bench::print("zip_photos_with_failures", "zip",
+                 bench::compare(
+                     Rounds, oursWithFailures,
+                     [&] {
+                         runTool(QStringList{QStringLiteral("-q"), QStringLiteral("-6"), QStringLiteral("-j"),
+                                             theirArchive} +
+                                 readable);
+                     },
+                     clear));
     bench::print("zip_photos_store", "zip",
                  bench::compare(Rounds, ours, zipWith(QStringLiteral("-0")), clear));
     QDir(work).removeRecursively();

@@ -12,8 +12,9 @@ ExitHook& hook() {
 } // namespace
 
 void ExitProgram() {
-    if (hook()) {
-        hook()();
+    // A copy: the steps may replace the hook while they run.
+    if (const ExitHook steps = hook()) {
+        steps();
     } else {
         platform::ui::End(0);
     }

@@ -4,7 +4,8 @@
 
 // The program's exit steps as the tray menu's exit command takes them after
 // its Yes, reachable from code below the shell. The tray host fills the hook
-// when it loads; until then the program simply ends.
+// when it loads and empties it when it is unloaded; without it the program
+// simply ends.
 namespace ProgramExit {
 
 // Runs the exit steps (without asking); callers return right after.

@@ -88,6 +88,11 @@ bool clsTray::AddPhoto(const QString& strFilePath, const QString& /*strAttributi
     if (!isAcceptedExtension(modMain::JustFileExtn(strFilePath, true).toUpper())) {
         return false;
     }
+    // No file's name holds a NUL; opened, the name would be cut there and
+    // read another file (or none).
+    if (strFilePath.contains(QChar(u'\0'))) {
+        return false;
+    }
     if (!m_objImage->LoadPicture_FileName(strFilePath, ProgramState.objGdipToken, true)) {
         return false;
     }

@@ -5,14 +5,18 @@
 #include "foundation/image/cGDIpToken.h"
 #include "foundation/modBrowseDialog.h"
 #include "foundation/modMain.h"
+#include "foundation/windows/ProgramIcon.h"
 #include "foundation/windows/frmSck.h"
 #include "platform/shell/PreviousInstance.h"
+#include "platform/shell/ShellOpen.h"
 #include "platform/shell/SpecialFolders.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ProgramEnd.h"
 #include "shell/clsTray.h"
 
+#include <QApplication>
 #include <QDir>
+#include <memory>
 #include <utility>
 
 namespace modMain {
@@ -20,10 +24,16 @@ namespace {
 
 const QString kTitle = QStringLiteral("Zembra");
 
-// This process's mark as a running copy, held until the process ends.
+// This process's mark as a running copy, held until the process ends. It
+// moves along when the runtime folder changed since it was made, so that it
+// lies where the other copies look.
 platform::shell::InstanceMarker& thisCopy() {
-    static platform::shell::InstanceMarker marker(QStringLiteral("zembra"));
-    return marker;
+    static std::unique_ptr<platform::shell::InstanceMarker> marker;
+    if (!marker || !marker->inCurrentFolder()) {
+        marker.reset();
+        marker = std::make_unique<platform::shell::InstanceMarker>(QStringLiteral("zembra"));
+    }
+    return *marker;
 }
 
 // A whole number from the settings document, when its text is one.
@@ -63,6 +73,9 @@ void readStartupSettings() {
 } // namespace
 
 bool Main(const QString& strCommandLine) {
+    // The program's icon is the application's: every window that takes the
+    // tray host's icon (the error window, the authorization windows) has it.
+    QApplication::setWindowIcon(ProgramIcon::Icon());
     ProgramState.objTray = std::make_shared<clsTray>();
     ProgramState.objGdipToken = std::make_shared<cGDIpToken>();
 
@@ -82,6 +95,9 @@ bool Main(const QString& strCommandLine) {
     ProgramState.strResourcesPath = ProgramState.strAppDataPath + QStringLiteral("Resources/");
     ProgramState.strDataPath = ProgramState.strAppDataPath + QStringLiteral("Data/");
     ProgramState.strSettingsFile = ProgramState.strDataPath + QStringLiteral("Settings.xml");
+    // The program's own pages (how it works, the limitations) open in the
+    // user's browser; no other local file does.
+    platform::shell::setOwnPagesFolder(ProgramState.strResourcesPath);
 
     ProgramState.blnInternetOK = true;
     ProgramState.intMaxPhotos = 100;

@@ -51,6 +51,28 @@ void refuse(const QDBusConnection& connection, const QDBusMessage& message, QDBu
     connection.send(message.createErrorReply(type, text));
 }
 
+// The system gave no thread to run the work on: as when no object can be made.
+void refuseNoThread(const QDBusConnection& connection, const QDBusMessage& message) {
+    connection.send(
+        message.createErrorReply(QStringLiteral("com.korvanti.ZembraCom.Error.CannotCreateObject"),
+                                 QStringLiteral("The object's thread could not be started")));
+}
+
+// Answers work the server did not take; false when it was taken.
+bool refused(const QDBusConnection& connection, const QDBusMessage& message, ZembraComServer::Refusal why) {
+    switch (why) {
+    case ZembraComServer::Refusal::None:
+        return false;
+    case ZembraComServer::Refusal::TooMuchText:
+        refuse(connection, message, QDBusError::LimitsExceeded, QStringLiteral("Too much work is waiting"));
+        return true;
+    case ZembraComServer::Refusal::NoThread:
+        break;
+    }
+    refuseNoThread(connection, message);
+    return true;
+}
+
 template <class T, class F>
 ObjectFace::UploadMember member(QString name, QString signature, QString names, QString result, F f) {
     return {std::move(name), std::move(signature), std::move(names), std::move(result),
@@ -66,10 +88,8 @@ int n(const QVariantList& a, int i) {
 
 } // namespace
 
-ObjectFace::ObjectFace(ZembraComServer* server, ObjectHost* host, QString path, QString owner,
-                       UploadMember upload)
-    : server_(server), host_(host), path_(std::move(path)), owner_(std::move(owner)),
-      upload_(std::move(upload)) {}
+ObjectFace::ObjectFace(ZembraComServer* server, QString path, QString owner, UploadMember upload)
+    : server_(server), path_(std::move(path)), owner_(std::move(owner)), upload_(std::move(upload)) {}
 
 ObjectFace::UploadMember ObjectFace::uploadMemberOf(const QString& progId) {
     if (progId == u"ZembraCom.clsDropbox") {
@@ -164,7 +184,7 @@ bool ObjectFace::handleMessage(const QDBusMessage& message, const QDBusConnectio
     if (ours && name == u"Release" && message.signature().isEmpty()) {
         // Answered first: the server forgets this face within the call.
         reply(connection, message);
-        server_->releaseObject(path_, false);
+        server_->releaseObject(path_);
         return true;
     }
     if (isService() && iface == propertiesInterface()) {
@@ -221,11 +241,13 @@ void ObjectFace::callClassFunction(const QDBusMessage& message, const QDBusConne
         }
         copy.append(std::move(v));
     }
-    ObjectHost* h = host_;
-    QMetaObject::invokeMethod(
-        h, [h, strFunction, copy = std::move(copy)] { h->queueJob(strFunction, copy); },
-        Qt::QueuedConnection);
-    reply(connection, message);
+    const qsizetype text = strFunction.size() + textOf(copy);
+    const ZembraComServer::Refusal refusal = server_->post(
+        path_, [strFunction, copy = std::move(copy)](ObjectHost& h) { h.queueJob(strFunction, copy); }, {},
+        text);
+    if (!refused(connection, message, refusal)) {
+        reply(connection, message);
+    }
 }
 
 void ObjectFace::properties(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -265,12 +287,13 @@ void ObjectFace::properties(const QDBusMessage& message, const QDBusConnection& 
 void ObjectFace::callUpload(const QDBusMessage& message, const QDBusConnection& connection) {
     const QVariantList args = message.arguments();
     auto call = upload_.call;
-    ObjectHost* h = host_;
     const QString connectionName = connection.name();
-    QMetaObject::invokeMethod(
-        h,
-        [h, call, args, message, connectionName] {
-            h->callDirect([&](ServiceObject& o) { return call(o, args); }, message, connectionName);
+    const ZembraComServer::Refusal refusal = server_->post(
+        path_,
+        [call, args, message, connectionName](ObjectHost& h) {
+            h.callDirect([&](ServiceObject& o) { return call(o, args); }, message, connectionName);
         },
-        Qt::QueuedConnection);
+        [message, connectionName] { refuseNoThread(QDBusConnection(connectionName), message); },
+        textOf(args));
+    (void)refused(connection, message, refusal);
 }

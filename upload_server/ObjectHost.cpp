@@ -4,28 +4,35 @@
 #include "upload_server/ServiceObject.h"
 
 #include <QDBusConnection>
-#include <QThread>
+#include <QObject>
 
-ObjectHost::ObjectHost(QString progId, std::type_index type) : progId_(std::move(progId)), type_(type) {}
-
-ObjectHost::~ObjectHost() = default;
-
-void ObjectHost::create() {
+ObjectHost::ObjectHost(const QString& progId, std::type_index type) {
     try {
-        object_ = platform::com::createRegisteredObject(progId_, type_);
+        object_ = platform::com::createRegisteredObject(progId, type);
     } catch (...) {
         object_.reset();
     }
-    if (object_ && type_ == std::type_index(typeid(ServiceObject))) {
+    if (object_ && type == std::type_index(typeid(ServiceObject))) {
         service_ = static_cast<ServiceObject*>(object_.get());
         // Looked at once the tick is over, never from inside the object's own call.
-        service_->setTickDone(
-            [this] { QMetaObject::invokeMethod(this, &ObjectHost::endIfDone, Qt::QueuedConnection); });
+        service_->setTickDone([this] {
+            QMetaObject::invokeMethod(
+                context_, [this] { reportIfIdle(); }, Qt::QueuedConnection);
+        });
     }
 }
 
+// Runs on the server's thread once no thread is lent any more: the job's
+// timer is gone by then, and nothing else of the object belongs to a thread.
+ObjectHost::~ObjectHost() = default;
+
+void ObjectHost::lend(QObject* context, IdleReport report) {
+    context_ = context;
+    report_ = std::move(report);
+}
+
 void ObjectHost::queueJob(const QString& strFunction, const QVariantList& args) {
-    if (service_ == nullptr || released_) {
+    if (service_ == nullptr) {
         return;
     }
     try {
@@ -55,33 +62,21 @@ void ObjectHost::callDirect(const std::function<QVariant(ServiceObject&)>& work,
     } else {
         bus.send(call.createErrorReply(QDBusError::Failed, QStringLiteral("The upload ended with an error")));
     }
-    endIfDone();
 }
 
-void ObjectHost::release(bool keepQueuedJob) {
-    released_ = true;
-    dropQueuedJob_ = !keepQueuedJob;
-    endIfDone();
+void ObjectHost::workDone() {
+    ++handled_;
+    reportIfIdle();
 }
 
-void ObjectHost::endIfDone() {
-    if (!released_) {
-        return;
+bool ObjectHost::idle() const {
+    // A running job keeps its thread, even when this comes from a message
+    // loop the upload lets run.
+    return service_ == nullptr || (!service_->jobRunning() && !service_->jobQueued() && directCalls_ == 0);
+}
+
+void ObjectHost::reportIfIdle() {
+    if (idle() && report_) {
+        report_(handled_);
     }
-    if (service_ != nullptr) {
-        // A running job keeps its object alive, even when this comes from a
-        // message loop the upload lets run.
-        if (service_->jobRunning() || directCalls_ > 0) {
-            return;
-        }
-        if (service_->jobQueued() && !dropQueuedJob_) {
-            return;
-        }
-    }
-    // Ends the object on its own thread (its timer belongs to this thread),
-    // dropping a job whose tick has not come, then the thread; the server
-    // forgets the object when the thread is done.
-    service_ = nullptr;
-    object_.reset();
-    QThread::currentThread()->quit();
 }

@@ -1,44 +1,58 @@
 #pragma once
 
 #include <QDBusMessage>
-#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
 #include <typeindex>
 
+class QObject;
 class ServiceObject;
 
-// One object of the upload server on its own thread: the host lives on that
-// thread, creates the object there, runs what the object's D-Bus face hands
-// over, and ends the thread once the object is released and no job of it is
-// queued or running. Every member but the constructor runs on the host's
-// thread (the face posts to it).
-class ObjectHost final : public QObject {
-    Q_OBJECT
+// One object of the upload server and what runs on it. An object holds no
+// thread while it is idle: the server lends it a thread for as long as it
+// has a job queued or running or a direct call to answer, and all work on
+// it runs there, one piece after the other. Every member but the
+// constructor and idle() runs on the lent thread (the server posts to it).
+//
+// The object itself has no thread affinity once its job's timer is gone, so
+// it may be handed from one lent thread to the next and ended on the
+// server's thread.
+class ObjectHost final {
 public:
-    ObjectHost(QString progId, std::type_index type);
-    ~ObjectHost() override;
+    // Creates the object of the ProgID; an object that cannot be made leaves
+    // the host empty (its calls are refused).
+    ObjectHost(const QString& progId, std::type_index type);
+    ~ObjectHost();
+    ObjectHost(const ObjectHost&) = delete;
+    ObjectHost& operator=(const ObjectHost&) = delete;
 
-    void create();
+    [[nodiscard]] bool created() const { return object_ != nullptr; }
+
+    // Called with the number of pieces of work done so far whenever the
+    // object has nothing queued or running; `context` lives on the lent
+    // thread and is where the host posts its own follow-ups.
+    using IdleReport = std::function<void(quint64 handled)>;
+    void lend(QObject* context, IdleReport report);
+
     void queueJob(const QString& strFunction, const QVariantList& args);
     // Runs `work` on the object and sends its result (or an error) as the
     // reply to `call`, which the face left without a reply.
     void callDirect(const std::function<QVariant(ServiceObject&)>& work, const QDBusMessage& call,
                     const QString& connectionName);
-    // The client let go. A queued job is dropped unless `keepQueuedJob`
-    // (the server's close lets it run); a running one finishes first.
-    void release(bool keepQueuedJob);
+    // After each piece of work the server posted: counts it and reports
+    // when the object is idle.
+    void workDone();
 
 private:
-    void endIfDone();
+    [[nodiscard]] bool idle() const;
+    void reportIfIdle();
 
-    QString progId_;
-    std::type_index type_;
     std::shared_ptr<void> object_;
     ServiceObject* service_ = nullptr;
-    bool released_ = false;
-    bool dropQueuedJob_ = false;
+    QObject* context_ = nullptr;
+    IdleReport report_;
+    quint64 handled_ = 0;
     int directCalls_ = 0;
 };

@@ -4,6 +4,8 @@
 #include "timer/clsTicklet.h"
 #include "upload_server/JobRecorder.h"
 
+#include <utility>
+
 ServiceObject::ServiceObject(QString jobName) : jobName_(std::move(jobName)) {}
 
 // The end of an object releases its timer: a job whose tick has not come is
@@ -28,8 +30,9 @@ void ServiceObject::ProcTimer_Timer(clsTicklet* ticked) {
     ticked->setEnabled(false);
     // The job as it stands at the tick: a call arriving while the upload
     // yields to the event loop queues a new job without touching this one.
-    const QString function = m_strFunction;
-    const QVariantList args = m_args;
+    // The object keeps none of it once the job has run.
+    const QString function = std::exchange(m_strFunction, QString());
+    const QVariantList args = std::exchange(m_args, QVariantList());
     ++running_;
     try {
         if (function == jobName_) {

@@ -6,6 +6,7 @@
 #include "upload_server/ServerClasses.h"
 
 #include <QDBusConnectionInterface>
+#include <QStringList>
 #include <QThread>
 
 namespace {
@@ -31,8 +32,11 @@ ZembraComServer::~ZembraComServer() {
         if (entry.face) {
             bus_.unregisterObject(path);
         }
-        entry.thread->quit();
-        entry.thread->wait();
+        if (entry.thread != nullptr) {
+            entry.thread->quit();
+            entry.thread->wait();
+            delete entry.thread;
+        }
     }
 }
 
@@ -67,6 +71,12 @@ QDBusObjectPath ZembraComServer::CreateObject(const QString& progId) {
     created_ = true;
     startGrace_.stop();
     const ServerClasses::ServerClass* cls = ServerClasses::find(progId);
+    if (finished_) {
+        // A creation sent just before the name went, which an ending server
+        // would not keep: the client starts a new server.
+        sendErrorReply(QDBusError::ServiceUnknown, QStringLiteral("The server is ending"));
+        return {};
+    }
     if (closing_) {
         refuseCreation(QStringLiteral("The server is closing"));
         return {};
@@ -76,68 +86,246 @@ QDBusObjectPath ZembraComServer::CreateObject(const QString& progId) {
         return {};
     }
     const QString owner = message().service();
-    int ofOwner = 0;
-    for (const auto& [path, entry] : objects_) {
-        ofOwner += entry.owner == owner ? 1 : 0;
-    }
-    if (ofOwner >= MaxObjectsPerClient || objects_.size() >= static_cast<std::size_t>(MaxObjects)) {
+    const auto mine = objectsOf_.find(owner);
+    if ((mine != objectsOf_.end() && mine->second >= MaxObjectsPerClient) ||
+        objects_.size() >= static_cast<std::size_t>(MaxObjects)) {
         refuseCreation(QStringLiteral("Too many objects"));
         return {};
     }
 
+    // Made here and idle until it is handed work: no thread yet.
+    auto host = std::make_unique<ObjectHost>(cls->progId, cls->type);
+    if (!host->created()) {
+        refuseCreation(QStringLiteral("ActiveX component can't create object"));
+        return {};
+    }
     const QString path = QString::fromUtf16(ObjectsPath) + QString::number(nextId_++);
+    auto face = std::make_unique<ObjectFace>(this, path, owner,
+                                             cls->isService() ? ObjectFace::uploadMemberOf(cls->progId)
+                                                              : ObjectFace::UploadMember{});
+    if (!bus_.registerVirtualObject(path, face.get())) {
+        refuseCreation(QStringLiteral("The object could not be published"));
+        return {};
+    }
+    if (!owner.isEmpty()) {
+        clients_.addWatchedService(owner);
+    }
+    Entry entry;
+    entry.host = std::move(host);
+    entry.face = std::move(face);
+    entry.owner = owner;
+    objects_.emplace(path, std::move(entry));
+    ++objectsOf_[owner];
+    return QDBusObjectPath(path);
+}
+
+ZembraComServer::Refusal ZembraComServer::post(const QString& path, std::function<void(ObjectHost&)> work,
+                                               std::function<void()> refuse, qsizetype text) {
+    const auto it = objects_.find(path);
+    if (it == objects_.end()) {
+        return Refusal::NoThread;
+    }
+    Entry& e = it->second;
+    const auto mine = textOf_.find(e.owner);
+    const qsizetype ofOwner = mine == textOf_.end() ? 0 : mine->second;
+    if (ofOwner + text > MaxWorkTextPerClient || text_ + text > MaxWorkText) {
+        return Refusal::TooMuchText;
+    }
+    if (e.thread != nullptr && !e.threadEnding) {
+        charge(e, text);
+        ++e.posted;
+        ObjectHost* host = e.host.get();
+        QMetaObject::invokeMethod(
+            e.context,
+            [host, work = std::move(work)] {
+                work(*host);
+                host->workDone();
+            },
+            Qt::QueuedConnection);
+        return Refusal::None;
+    }
+    e.pending.push_back({std::move(work), std::move(refuse)});
+    charge(e, text);
+    if (e.thread == nullptr && !e.waiting) {
+        const auto lent = threadsOf_.find(e.owner);
+        const bool free =
+            threads_ < MaxThreads && (lent == threadsOf_.end() || lent->second < MaxThreadsPerClient);
+        if (!free) {
+            e.waiting = true;
+            waiting_.push_back(path);
+        } else if (!lendThread(path, e)) {
+            // Nothing else was pending: the object was idle.
+            e.pending.clear();
+            credit(e);
+            return Refusal::NoThread;
+        }
+    }
+    return Refusal::None;
+}
+
+void ZembraComServer::charge(Entry& entry, qsizetype text) {
+    entry.text += text;
+    textOf_[entry.owner] += text;
+    text_ += text;
+}
+
+void ZembraComServer::credit(Entry& entry) {
+    if (entry.text == 0) {
+        return;
+    }
+    const auto mine = textOf_.find(entry.owner);
+    mine->second -= entry.text;
+    if (mine->second == 0) {
+        textOf_.erase(mine);
+    }
+    text_ -= entry.text;
+    entry.text = 0;
+}
+
+bool ZembraComServer::lendThread(const QString& path, Entry& entry) {
     auto thread = std::make_unique<QThread>();
     thread->setObjectName(QStringLiteral("ZembraCom ") + path);
     if (stackSize_ > 0) {
         thread->setStackSize(stackSize_);
     }
-    auto host = std::make_unique<ObjectHost>(cls->progId, cls->type);
-    host->moveToThread(thread.get());
-    // The object is handed out only once its thread runs: calls on it are
-    // served there and its end ends the thread.
+    // Work is posted to the context, which lives on the thread and goes with it.
+    auto context = std::make_unique<QObject>();
+    context->moveToThread(thread.get());
     thread->start();
     if (!thread->isRunning()) {
-        refuseCreation(QStringLiteral("The object's thread could not be started"));
-        return {};
+        return false;
     }
-    auto face = std::make_unique<ObjectFace>(this, host.get(), path, owner,
-                                             cls->isService() ? ObjectFace::uploadMemberOf(cls->progId)
-                                                              : ObjectFace::UploadMember{});
-    if (!bus_.registerVirtualObject(path, face.get())) {
-        thread->quit();
-        thread->wait();
-        refuseCreation(QStringLiteral("The object could not be published"));
-        return {};
-    }
-    ObjectHost* h = host.release();
     QThread* t = thread.release();
-    t->setParent(this);
-    connect(t, &QThread::finished, h, &QObject::deleteLater);
-    connect(t, &QThread::finished, this, [this, path] { objectEnded(path); });
-    QMetaObject::invokeMethod(h, &ObjectHost::create, Qt::QueuedConnection);
-    if (!owner.isEmpty()) {
-        clients_.addWatchedService(owner);
-    }
-    Entry entry;
+    QObject* c = context.release();
+    connect(t, &QThread::finished, c, &QObject::deleteLater);
+    connect(t, &QThread::finished, this, [this, path, t] { threadEnded(path, t); });
     entry.thread = t;
-    entry.host = h;
-    entry.face = std::move(face);
-    entry.owner = owner;
-    objects_.emplace(path, std::move(entry));
-    return QDBusObjectPath(path);
+    entry.context = c;
+    entry.threadEnding = false;
+    entry.lending = nextLending_++;
+    ++threads_;
+    ++threadsOf_[entry.owner];
+    entry.host->lend(c, [this, path, lending = entry.lending](quint64 handled) {
+        QMetaObject::invokeMethod(
+            this, [this, path, lending, handled] { objectIdle(path, lending, handled); },
+            Qt::QueuedConnection);
+    });
+    ObjectHost* host = entry.host.get();
+    for (Work& w : entry.pending) {
+        ++entry.posted;
+        QMetaObject::invokeMethod(
+            c,
+            [host, run = std::move(w.run)] {
+                run(*host);
+                host->workDone();
+            },
+            Qt::QueuedConnection);
+    }
+    entry.pending.clear();
+    return true;
 }
 
-void ZembraComServer::releaseObject(const QString& path, bool keepQueuedJob) {
-    auto it = objects_.find(path);
+void ZembraComServer::failPending(Entry& entry) {
+    // No thread could be had for it (the system is out of threads): direct
+    // calls get an error, jobs do not run.
+    for (Work& w : entry.pending) {
+        if (w.refuse) {
+            w.refuse();
+        }
+    }
+    entry.pending.clear();
+    credit(entry);
+}
+
+void ZembraComServer::lendWaiting() {
+    for (auto q = waiting_.begin(); q != waiting_.end() && threads_ < MaxThreads;) {
+        const auto it = objects_.find(*q);
+        if (it == objects_.end() || !it->second.waiting) {
+            q = waiting_.erase(q);
+            continue;
+        }
+        Entry& e = it->second;
+        const auto lent = threadsOf_.find(e.owner);
+        if (lent != threadsOf_.end() && lent->second >= MaxThreadsPerClient) {
+            ++q;
+            continue;
+        }
+        q = waiting_.erase(q);
+        e.waiting = false;
+        if (!lendThread(it->first, e)) {
+            failPending(e);
+            settle(it);
+        }
+    }
+}
+
+void ZembraComServer::objectIdle(const QString& path, quint64 lending, quint64 handled) {
+    const auto it = objects_.find(path);
+    if (it == objects_.end()) {
+        return;
+    }
+    Entry& e = it->second;
+    // A report from an earlier lending, or one overtaken by work posted
+    // since: the object reports again once that work is done.
+    if (e.lending != lending || e.thread == nullptr || e.threadEnding || handled != e.posted) {
+        return;
+    }
+    credit(e);
+    e.threadEnding = true;
+    e.thread->quit();
+}
+
+void ZembraComServer::threadEnded(const QString& path, QThread* thread) {
+    const auto it = objects_.find(path);
+    if (it == objects_.end() || it->second.thread != thread) {
+        return;
+    }
+    Entry& e = it->second;
+    thread->wait();
+    thread->deleteLater();
+    e.thread = nullptr;
+    e.context = nullptr;
+    e.threadEnding = false;
+    --threads_;
+    const auto lent = threadsOf_.find(e.owner);
+    if (--lent->second == 0) {
+        threadsOf_.erase(lent);
+    }
+    // Work that came while the thread was ending waits for the next one.
+    if (!e.pending.empty()) {
+        e.waiting = true;
+        waiting_.push_back(path);
+    }
+    settle(it);
+    lendWaiting();
+}
+
+void ZembraComServer::settle(std::map<QString, Entry>::iterator it) {
+    Entry& e = it->second;
+    if (e.face || e.thread != nullptr || e.waiting || !e.pending.empty()) {
+        return;
+    }
+    // Released and idle: the object ends here, no thread is lent to it.
+    credit(e);
+    const auto mine = objectsOf_.find(e.owner);
+    if (--mine->second == 0) {
+        objectsOf_.erase(mine);
+    }
+    objects_.erase(it);
+    if (created_) {
+        finishWhenIdle();
+    }
+}
+
+void ZembraComServer::releaseObject(const QString& path) {
+    const auto it = objects_.find(path);
     if (it == objects_.end() || !it->second.face) {
         return;
     }
     bus_.unregisterObject(path);
     // The face may be the one whose Release is running: freed once it returns.
     it->second.face.release()->deleteLater();
-    ObjectHost* host = it->second.host;
-    QMetaObject::invokeMethod(
-        host, [host, keepQueuedJob] { host->release(keepQueuedJob); }, Qt::QueuedConnection);
+    settle(it);
 }
 
 void ZembraComServer::Close() {
@@ -158,36 +346,29 @@ void ZembraComServer::closeAll() {
     if (bus_.isConnected()) {
         bus_.unregisterService(QString::fromUtf16(ServiceName));
     }
-    for (auto& [path, entry] : objects_) {
-        releaseObject(path, true);
+    QStringList paths;
+    for (const auto& [path, entry] : objects_) {
+        paths.append(path);
+    }
+    for (const QString& path : std::as_const(paths)) {
+        releaseObject(path);
     }
     finishWhenIdle();
 }
 
 void ZembraComServer::clientVanished(const QString& uniqueName) {
     clients_.removeWatchedService(uniqueName);
-    // Nobody else may use its objects: they are released, and a job already
-    // queued still runs, as it would before the system noticed the client's end.
-    for (auto& [path, entry] : objects_) {
+    // Nobody else may use its objects: they are released, and work already
+    // handed to them still runs, as it would before the system noticed the
+    // client's end.
+    QStringList paths;
+    for (const auto& [path, entry] : objects_) {
         if (entry.owner == uniqueName && entry.face) {
-            releaseObject(path, true);
+            paths.append(path);
         }
     }
-}
-
-void ZembraComServer::objectEnded(const QString& path) {
-    auto it = objects_.find(path);
-    if (it == objects_.end()) {
-        return;
-    }
-    if (it->second.face) {
-        bus_.unregisterObject(path);
-    }
-    it->second.thread->wait();
-    it->second.thread->deleteLater();
-    objects_.erase(it);
-    if (created_) {
-        finishWhenIdle();
+    for (const QString& path : std::as_const(paths)) {
+        releaseObject(path);
     }
 }
 

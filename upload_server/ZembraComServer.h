@@ -7,8 +7,11 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class ObjectFace;
 class ObjectHost;
@@ -17,10 +20,14 @@ class QThread;
 // The upload server's front on the session bus: the name
 // com.korvanti.ZembraCom, the object /ZembraCom with CreateObject and Close
 // (open to every client), and one object per creation under
-// /ZembraCom/objects/, each on a thread of its own and usable by its creating
-// client only. The server finishes when no object is left once a creation
-// was asked for, after Close, when its bus connection goes, or when nobody
-// asks for an object within the start-up grace.
+// /ZembraCom/objects/, usable by its creating client only. An idle object
+// holds no thread: each object with a job queued or running, or a direct
+// call to answer, is lent a thread of its own until it is idle again, and
+// only so many threads run at once, per client and in all (the others wait
+// their turn, first come first served). A released object keeps a job it
+// was handed until that job has run. The server finishes when no object is
+// left once a creation was asked for, after Close, when its bus connection
+// goes, or when nobody asks for an object within the start-up grace.
 class ZembraComServer final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.korvanti.ZembraCom.Server")
@@ -29,10 +36,18 @@ public:
     static constexpr char16_t ServerPath[] = u"/ZembraCom";
     static constexpr char16_t ObjectsPath[] = u"/ZembraCom/objects/";
     static constexpr int StartGraceMs = 30000;
-    // Live objects (each with its thread), counting released ones whose job
-    // still runs: far more than the main program keeps, one per hand-off.
-    static constexpr int MaxObjectsPerClient = 64;
-    static constexpr int MaxObjects = 256;
+    // Live objects, counting released ones whose job has not yet run: far
+    // more than the main program ever has, one per hand-off until its job
+    // ran. An idle object costs no thread, only its few kilobytes.
+    static constexpr int MaxObjectsPerClient = 1024;
+    static constexpr int MaxObjects = 4096;
+    // Threads lent at once.
+    static constexpr int MaxThreadsPerClient = 16;
+    static constexpr int MaxThreads = 64;
+    // The text that handed-off work (jobs and direct calls) not yet done may
+    // hold, in characters: hundreds of the main program's jobs.
+    static constexpr qsizetype MaxWorkTextPerClient = qsizetype{32} * 1024 * 1024;
+    static constexpr qsizetype MaxWorkText = qsizetype{128} * 1024 * 1024;
 
     explicit ZembraComServer(QDBusConnection bus, QObject* parent = nullptr);
     ~ZembraComServer() override;
@@ -41,12 +56,22 @@ public:
     // another owner or the bus refuses.
     bool start();
 
-    // The stack each object's thread gets; 0 (the default) leaves the
-    // system's default.
+    // The stack each lent thread gets; 0 (the default) leaves the system's
+    // default.
     void setObjectStackSize(uint bytes) { stackSize_ = bytes; }
 
-    // A client's release (or the server's own on Close / a vanished client).
-    void releaseObject(const QString& path, bool keepQueuedJob);
+    // Why work handed to an object was not taken.
+    enum class Refusal { None, TooMuchText, NoThread };
+
+    // Hands a piece of work carrying `text` characters to the object, to run
+    // on its lent thread once it has one. A refusal leaves nothing queued.
+    // `refuse` answers for work that waited and then got no thread.
+    Refusal post(const QString& path, std::function<void(ObjectHost&)> work, std::function<void()> refuse,
+                 qsizetype text);
+
+    // A client's release (or the server's own on Close / a vanished client):
+    // the object leaves the bus at once; work it was handed still runs.
+    void releaseObject(const QString& path);
 
 public Q_SLOTS:
     Q_SCRIPTABLE QDBusObjectPath CreateObject(const QString& progId);
@@ -59,23 +84,48 @@ private Q_SLOTS:
     void busDisconnected();
 
 private:
+    struct Work {
+        std::function<void(ObjectHost&)> run;
+        std::function<void()> refuse;
+    };
     struct Entry {
-        QThread* thread = nullptr;
-        ObjectHost* host = nullptr;
+        std::unique_ptr<ObjectHost> host;
         std::unique_ptr<ObjectFace> face; // the published object; none once released
         QString owner;                    // the creating client's unique name
+        QThread* thread = nullptr;        // lent, or ending; none while idle
+        QObject* context = nullptr;       // lives on the lent thread
+        bool threadEnding = false;
+        bool waiting = false;      // in the queue for a thread
+        std::vector<Work> pending; // until a thread is lent
+        quint64 posted = 0;        // pieces of work posted to the object's threads
+        quint64 lending = 0;       // which lending a report comes from
+        qsizetype text = 0;        // charged to the owner until the object is idle
     };
 
     void refuseCreation(const QString& text);
     void clientVanished(const QString& uniqueName);
-    void objectEnded(const QString& path);
+    bool lendThread(const QString& path, Entry& entry);
+    void failPending(Entry& entry);
+    void lendWaiting();
+    void objectIdle(const QString& path, quint64 lending, quint64 handled);
+    void threadEnded(const QString& path, QThread* thread);
+    void charge(Entry& entry, qsizetype text);
+    void credit(Entry& entry);
+    void settle(std::map<QString, Entry>::iterator it);
     void closeAll();
     void finishWhenIdle();
 
     QDBusConnection bus_;
     QDBusServiceWatcher clients_;
     std::map<QString, Entry> objects_;
+    std::map<QString, int> objectsOf_;    // live objects per client
+    std::map<QString, int> threadsOf_;    // lent threads per client
+    std::map<QString, qsizetype> textOf_; // charged text per client
+    std::deque<QString> waiting_;         // objects waiting for a thread, in order
+    int threads_ = 0;
+    qsizetype text_ = 0;
     quint64 nextId_ = 1;
+    quint64 nextLending_ = 1;
     uint stackSize_ = 0;
     bool created_ = false;
     bool closing_ = false;

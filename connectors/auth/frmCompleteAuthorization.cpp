@@ -18,7 +18,7 @@ frmCompleteAuthorization::frmCompleteAuthorization()
                           "on the service's website.")}) {
     bodyTexts().at(1)->setObjectName(QStringLiteral("lblHCMsg3"));
     try {
-        // The tray host's icon, which it gave the application.
+        // The program's icon, which the start gave the application.
         setWindowIcon(QApplication::windowIcon());
         modApiDeclaration::CenterFormInWorkArea(this);
     } catch (const platform::RuntimeError& e) {

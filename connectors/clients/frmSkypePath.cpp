@@ -100,6 +100,11 @@ void frmSkypePath::cmdOK_Click() {
     done(Accepted);
 }
 
+void frmSkypePath::reject() {
+    ProgramState.strSkypePath.clear();
+    done(Rejected);
+}
+
 void frmSkypePath::done(int result) {
     StyledDialog::done(result);
     Unload(this);

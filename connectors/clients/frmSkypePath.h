@@ -27,6 +27,8 @@ public:
     [[nodiscard]] DialogButton* cmdOK() const { return cmdOK_; }
 
     void done(int result) override;
+    // Esc and the window manager's close cancel: no Skype path.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -123,27 +123,37 @@ bool cGDIpImage::LoadPicture_FileName(const QString& strFileName, const std::sha
     }
     // Only a regular file is read: a FIFO or a device under a photo's name
     // would otherwise hold the program inside the open or the read.
-    QFile file;
-    if (!platform::OpenRegularFile(file, strFileName)) {
+    auto file = std::make_unique<QFile>();
+    if (!platform::OpenRegularFile(*file, strFileName)) {
         return false;
     }
-    const qint64 size = file.size();
+    const qint64 size = file->size();
     // A file of 4 GiB or more is refused rather than judged by part of it.
     if (size <= 0 || size > qint64(0xFFFFFFFF)) {
         return false;
     }
-    QByteArray bytes;
-    try {
-        bytes.resize(size);
-    } catch (const std::bad_alloc&) {
+    // The file is shown to the decoders as a mapping, not read: a large file
+    // with a small picture at its start costs the picture, not the file.
+    gdip::HGLOBAL memory = gdip::GlobalMapFile(std::move(file));
+    if (!memory) {
+        // Where the file cannot be mapped it is read, once, into the block
+        // the decoders read from.
+        QFile again;
+        if (!platform::OpenRegularFile(again, strFileName) || again.size() != size ||
+            !(memory = gdip::GlobalAlloc(size)) || again.read(memory->data(), size) != size) {
+            return false;
+        }
+    }
+    if (!LoadFromMemory(memory, objToken, blnReset)) {
         return false;
     }
-    const qint64 read = file.read(bytes.data(), size);
-    file.close();
-    if (read < size) {
+    // The file was cut short or failed while it was read: what was decoded
+    // from it is not kept.
+    if (gdip::GlobalMappingDamaged(memory)) {
+        Clear();
         return false;
     }
-    return LoadPicture_Stream(bytes, objToken, blnReset);
+    return true;
 }
 
 bool cGDIpImage::LoadPicture_Stream(const QByteArray& bytData, const std::shared_ptr<cGDIpToken>& objToken,
@@ -151,6 +161,14 @@ bool cGDIpImage::LoadPicture_Stream(const QByteArray& bytData, const std::shared
     if (!objToken || objToken->Token() == 0 || bytData.isEmpty()) {
         return false;
     }
+    // The stream shares the caller's bytes (they are copied only if one side
+    // writes): the decoders only read.
+    return LoadFromMemory(std::make_shared<QByteArray>(bytData), objToken, blnReset);
+}
+
+bool cGDIpImage::LoadFromMemory(const gdip::HGLOBAL& memory, const std::shared_ptr<cGDIpToken>& objToken,
+                                bool blnReset) {
+    const QByteArray& bytData = *memory;
     if (!m_objToken) {
         m_objToken = objToken;
         m_objToken->AddUser(this);
@@ -158,7 +176,7 @@ bool cGDIpImage::LoadPicture_Stream(const QByteArray& bytData, const std::shared
     const std::int32_t flags = blnReset ? CleanAll : (CleanAll & ~CleanColourSettings);
 
     if (bytData.size() >= 6 && passesIconTest(bytData)) {
-        if (auto stream = CreateStreamFromBytes(bytData.constData(), bytData.size())) {
+        if (auto stream = CreateStreamFromBytes(memory)) {
             auto asideStream = std::exchange(m_slot[0].stream, std::move(stream));
             const std::int32_t asideType = std::exchange(m_lngImageType, TypeIcon);
             if (CreateRenderImage(RequestKindFlag | 0u, flags)) {
@@ -178,7 +196,7 @@ bool cGDIpImage::LoadPicture_Stream(const QByteArray& bytData, const std::shared
         break;
     }
 
-    auto stream = CreateStreamFromBytes(bytData.constData(), bytData.size());
+    auto stream = CreateStreamFromBytes(memory);
     if (!stream) {
         return false;
     }
@@ -240,19 +258,9 @@ bool cGDIpImage::LoadPicture_Stream(const QByteArray& bytData, const std::shared
     return true;
 }
 
-std::shared_ptr<gdip::IStream> cGDIpImage::CreateStreamFromBytes(const char* address, qsizetype length) {
-    gdip::HGLOBAL memory;
-    if (address && length > 0) {
-        memory = gdip::GlobalAlloc(length);
-        if (!memory) {
-            return {};
-        }
-        std::memcpy(memory->data(), address, static_cast<std::size_t>(length));
-    } else if (address) {
-        return {};
-    }
+std::shared_ptr<gdip::IStream> cGDIpImage::CreateStreamFromBytes(const gdip::HGLOBAL& memory) {
     std::shared_ptr<gdip::IStream> stream;
-    if (gdip::CreateStreamOnHGlobal(memory, true, &stream) != gdip::S_OK) {
+    if (!memory || gdip::CreateStreamOnHGlobal(memory, true, &stream) != gdip::S_OK) {
         return {};
     }
     return stream;

@@ -79,8 +79,9 @@ public:
     // The format code (see the table above).
     [[nodiscard]] std::int32_t ImageType() const { return m_lngImageType; }
 
-    // Reads the whole file (one read, the file never kept open) and loads
-    // its bytes as LoadPicture_Stream does. `reset` True (the photo set's
+    // Loads the file's bytes as LoadPicture_Stream does, through a mapping
+    // of the file (read only where the decoders look; the file is never kept
+    // open). A file of 4 GiB or more is refused. `reset` True (the photo set's
     // choice) releases the colour settings with the old image.
     bool LoadPicture_FileName(const QString& strFileName, const std::shared_ptr<cGDIpToken>& objToken,
                               bool blnReset);
@@ -116,11 +117,17 @@ private:
 
     void CleanUpImage(std::int32_t flags);
     void readBounds();
+    // A stream over the block's bytes, shared rather than copied (nothing
+    // writes to them); none for no block.
     [[nodiscard]] static std::shared_ptr<platform::gdiplus::IStream>
-    CreateStreamFromBytes(const char* address, qsizetype length);
+    CreateStreamFromBytes(const platform::gdiplus::HGLOBAL& memory);
     [[nodiscard]] static std::int32_t GetRawFormatType(platform::gdiplus::GpImage image);
     [[nodiscard]] static bool StreamToBytes(const std::shared_ptr<platform::gdiplus::IStream>& stream,
                                             QByteArray& bytes);
+
+    // The load sequence on a block of the file's bytes.
+    bool LoadFromMemory(const platform::gdiplus::HGLOBAL& memory, const std::shared_ptr<cGDIpToken>& objToken,
+                        bool blnReset);
 
     // The decoders.
     bool CreateRenderImage(std::uint32_t request, std::int32_t flags);

@@ -97,7 +97,13 @@ bool cGDIpImage::ParseIconData(std::uint32_t request, std::int32_t flags) {
     std::int32_t colorFormat = 0;
     const bool png = r.has(offset, 8) && std::memcmp(r.at(offset), PngSignature, 8) == 0;
     if (png) {
-        auto stream = CreateStreamFromBytes(data.constData() + offset, static_cast<qsizetype>(size));
+        // The entry is read where it lies in the file's bytes, not copied.
+        gdip::HGLOBAL whole;
+        std::shared_ptr<gdip::IStream> stream;
+        if (gdip::GetHGlobalFromStream(m_slot[0].stream, &whole) == gdip::S_OK) {
+            stream = CreateStreamFromBytes(
+                gdip::GlobalView(whole, static_cast<qsizetype>(offset), static_cast<qsizetype>(size)));
+        }
         if (!stream) {
             return false;
         }

@@ -29,7 +29,7 @@ frmError::frmError()
       cmdClose_(MakeDialogButton(this, QStringLiteral("Close"))) {
     setObjectName(QStringLiteral("frmError"));
     setWindowTitle(QStringLiteral("Error"));
-    // The tray host's icon, when it has given the application one.
+    // The program's icon, which the start gave the application.
     setWindowIcon(QApplication::windowIcon());
     platform::ui::ResizeTwips(this, FormWidth, FoldedHeight);
     const int frame = platform::ui::PixelsToTwipsX(platform::ui::DialogFrameWidth);

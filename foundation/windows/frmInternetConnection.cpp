@@ -53,6 +53,10 @@ void frmInternetConnection::okClicked() {
     done(Accepted);
 }
 
+void frmInternetConnection::reject() {
+    okClicked();
+}
+
 void frmInternetConnection::done(int result) {
     StyledDialog::done(result);
     Unload(this);

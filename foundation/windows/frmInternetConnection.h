@@ -21,6 +21,8 @@ public:
     [[nodiscard]] platform::ui::TitleStrip* lblTitle() const { return lblTitle_; }
 
     void done(int result) override;
+    // Esc and the window manager's close do what OK does.
+    void reject() override;
 
 private:
     void okClicked();

@@ -80,6 +80,10 @@ void frmMsgBox::answer(std::int32_t code) {
     done(code == 0 ? Accepted : Rejected);
 }
 
+void frmMsgBox::reject() {
+    answer(2);
+}
+
 void frmMsgBox::done(int result) {
     StyledDialog::done(result);
     Unload(this);

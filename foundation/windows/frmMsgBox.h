@@ -9,8 +9,8 @@
 // The program's own Yes/No/Cancel message box. Callers set the message and
 // the three button flags, show it through modMain::ShowModal and then read
 // ReturnCode: 0 Yes, 1 No, 2 Cancel or the close label. The result survives
-// the window: only those four controls set it, so closing the box any other
-// way leaves the value it had before (0 the first time).
+// the window. Esc and a close by the window manager answer as the close
+// label does (2), so no way of dismissing the box can mean Yes.
 class frmMsgBox final : public platform::ui::StyledDialog, public platform::ui::FormInstance<frmMsgBox> {
     Q_OBJECT
 public:
@@ -31,6 +31,8 @@ public:
     [[nodiscard]] QLabel* lblMessage() const { return lblMessage_; }
 
     void done(int result) override;
+    // Esc and every close that is not one of the four controls.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -92,6 +92,12 @@ void frmSck::showEvent(QShowEvent* event) {
     }
 }
 
+void frmSck::reject() {
+    if (mode_ != BusyMode) {
+        StyledDialog::reject();
+    }
+}
+
 void frmSck::done(int result) {
     timer_->stop();
     StyledDialog::done(result);

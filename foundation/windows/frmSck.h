@@ -44,6 +44,9 @@ public:
     [[nodiscard]] QTimer* tmrSplash() const { return timer_; }
 
     void done(int result) override;
+    // The busy window stays until its owner unloads it: Esc and the window
+    // manager's close leave it up. The splash may be closed early.
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

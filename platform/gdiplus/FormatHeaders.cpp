@@ -1,5 +1,6 @@
 #include "platform/gdiplus/FormatHeaders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -168,6 +169,7 @@ GifFrames readGifFrames(QByteArrayView d) {
             break;
         }
     }
+    frames.end = std::min(d.size(), at + 1);
     return frames;
 }
 

@@ -30,10 +30,11 @@ struct MetafileHeader {
 struct GifFrames {
     std::uint32_t count = 0;
     std::vector<std::uint32_t> delays; // hundredths of a second, one per frame
+    qsizetype end = 0; // where the walk stopped: after the trailer, or at what it could not read
 };
 
 // Walks the blocks of a GIF; frames whose image data are cut off are not
-// counted.
+// counted. What follows the end is no part of the GIF.
 [[nodiscard]] GifFrames readGifFrames(QByteArrayView data);
 
 // The bit count of a BMP file's info header, 0 when it cannot be read.

@@ -137,7 +137,8 @@ REAL defaultDpi() {
 // asks for them (the image check's 24-bit bitmap). The same limits as for
 // Qt's decode apply before any pixel memory is taken. False when the file is
 // not such a JPEG: Qt's decoder takes it then.
-bool readJpegLazily(const QByteArray& bytes, Status& status, std::unique_ptr<ImageObject>& out) {
+bool readJpegLazily(const QByteArray& bytes, const HGLOBAL& owner, Status& status,
+                    std::unique_ptr<ImageObject>& out) {
     const std::optional<JpegHeader> header = readJpegHeader(bytes);
     if (!header) {
         return false;
@@ -159,7 +160,7 @@ bool readJpegLazily(const QByteArray& bytes, Status& status, std::unique_ptr<Ima
     o->format = header->grey ? PixelFormat8bppIndexed : PixelFormat24bppRGB;
     o->dpiX = header->dotsPerMeterX > 0 ? dpiFromDotsPerMeter(header->dotsPerMeterX) : defaultDpi();
     o->dpiY = header->dotsPerMeterY > 0 ? dpiFromDotsPerMeter(header->dotsPerMeterY) : defaultDpi();
-    o->pending = PendingJpeg{bytes, *header};
+    o->pending = PendingJpeg{bytes, *header, owner};
     out = std::move(o);
     status = Ok;
     return true;
@@ -167,7 +168,8 @@ bool readJpegLazily(const QByteArray& bytes, Status& status, std::unique_ptr<Ima
 
 Status decodeRaster(FileFormat file, const QByteArray& bytes, const std::shared_ptr<IStream>& stream,
                     std::unique_ptr<ImageObject>& out) {
-    if (Status status = Ok; file == FileFormat::Jpeg && readJpegLazily(bytes, status, out)) {
+    if (Status status = Ok;
+        file == FileFormat::Jpeg && readJpegLazily(bytes, stream->memory(), status, out)) {
         return status;
     }
     const char* qtName = nullptr;
@@ -200,7 +202,15 @@ Status decodeRaster(FileFormat file, const QByteArray& bytes, const std::shared_
     default:
         return UnknownImageFormat;
     }
-    QByteArray shared = bytes; // the buffer reads the stream's memory without a copy
+    // The buffer reads the stream's memory without a copy. Qt's GIF decoder
+    // reads on to the end of its data, so it is given the GIF's own blocks
+    // only: bytes behind the trailer (a whole file of them) stay unread.
+    std::optional<GifFrames> gifFrames;
+    QByteArray shared = bytes;
+    if (file == FileFormat::Gif) {
+        gifFrames = readGifFrames(bytes);
+        shared = QByteArray::fromRawData(bytes.constData(), gifFrames->end);
+    }
     QBuffer buffer(&shared);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, qtName);
@@ -257,7 +267,7 @@ Status decodeRaster(FileFormat file, const QByteArray& bytes, const std::shared_
     }
     o->pixels = std::move(image);
     if (file == FileFormat::Gif) {
-        GifFrames frames = readGifFrames(bytes);
+        GifFrames frames = std::move(*gifFrames);
         o->frameDimension = FrameDimensionTime;
         o->frameCount = std::max<std::uint32_t>(1, frames.count);
         frames.delays.resize(o->frameCount, 0);

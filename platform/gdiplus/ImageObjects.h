@@ -44,10 +44,12 @@ private:
 };
 
 // A JPEG whose pixels are not decoded yet: its bytes (shared with the
-// stream, not copied) and its header.
+// stream, not copied), its header, and the stream's block, which keeps the
+// bytes alive when they are a view of a mapped file.
 struct PendingJpeg {
     QByteArray data;
     JpegHeader header;
+    HGLOBAL owner;
 };
 
 struct ImageObject {

@@ -1,10 +1,14 @@
 #include "platform/gdiplus/OleStream.h"
 
 #include "platform/gdiplus/ImageObjects.h"
+#include "platform/gdiplus/MappedFileGuard.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <utility>
 
 namespace platform::gdiplus {
 
@@ -25,6 +29,76 @@ HGLOBAL GlobalAlloc(qsizetype bytes) {
 
 qsizetype GlobalSize(const HGLOBAL& memory) {
     return memory ? memory->size() : 0;
+}
+
+namespace {
+
+// A block over memory it does not own, and what keeps that memory alive.
+// The bytes go before the owner (members are destroyed in reverse order).
+template <class Owner> struct BorrowedBlock {
+    Owner owner;
+    QByteArray bytes;
+};
+
+template <class Owner> HGLOBAL borrowedBlock(Owner owner, const char* data, qsizetype length) {
+    try {
+        auto block = std::make_shared<BorrowedBlock<Owner>>();
+        block->owner = std::move(owner);
+        block->bytes = QByteArray::fromRawData(data, length);
+        return HGLOBAL(block, &block->bytes);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+// A mapped file: its reads are guarded for as long as the mapping stands.
+struct MappedFile {
+    std::unique_ptr<QFile> file; // unmaps when it goes
+    int guard = -1;
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept
+        : file(std::move(other.file)), guard(std::exchange(other.guard, -1)) {}
+    MappedFile& operator=(MappedFile&& other) noexcept {
+        std::swap(file, other.file);
+        std::swap(guard, other.guard);
+        return *this;
+    }
+    ~MappedFile() { detail::unguardMapping(guard); }
+};
+
+} // namespace
+
+HGLOBAL GlobalMapFile(std::unique_ptr<QFile> file) {
+    if (!file || !file->isOpen()) {
+        return {};
+    }
+    const qint64 size = file->size();
+    if (size <= 0 || size > std::numeric_limits<qsizetype>::max()) {
+        return {};
+    }
+    uchar* at = file->map(0, size);
+    if (!at) {
+        return {};
+    }
+    file->close(); // the mapping stays until the QFile object goes
+    MappedFile mapped;
+    mapped.guard = detail::guardMapping(at, std::size_t(size));
+    mapped.file = std::move(file);
+    if (mapped.guard < 0) {
+        return {}; // unguarded reads could end the process
+    }
+    return borrowedBlock(std::move(mapped), reinterpret_cast<const char*>(at), static_cast<qsizetype>(size));
+}
+
+bool GlobalMappingDamaged(const HGLOBAL& memory) {
+    return memory && !memory->isEmpty() && detail::mappingDamaged(memory->constData());
+}
+
+HGLOBAL GlobalView(const HGLOBAL& memory, qsizetype offset, qsizetype length) {
+    if (!memory || offset < 0 || length < 0 || offset > memory->size() - length) {
+        return {};
+    }
+    return borrowedBlock(memory, memory->constData() + offset, length);
 }
 
 HRESULT IStream::Read(void* buffer, std::uint32_t bytes, std::uint32_t* read) {

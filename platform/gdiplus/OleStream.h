@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <cstdint>
+
+class QFile;
 #include <memory>
 
 namespace platform::gdiplus {
@@ -22,6 +24,22 @@ using HGLOBAL = std::shared_ptr<QByteArray>;
 // the size is negative or the memory cannot be had.
 [[nodiscard]] HGLOBAL GlobalAlloc(qsizetype bytes);
 [[nodiscard]] qsizetype GlobalSize(const HGLOBAL& memory);
+
+// A read-only block showing the bytes of an open file without reading them:
+// each page is read when first touched, and the system may drop it again,
+// so a large file costs memory only for the parts that are looked at. The
+// file is closed; the block keeps its mapping for as long as it is held.
+// No block when the file is empty or cannot be mapped.
+//
+// Pages the file no longer holds when they are read (another writer cut it
+// short, or its storage failed) read as zeros and mark the block damaged;
+// what was read from a damaged block is not to be trusted.
+[[nodiscard]] HGLOBAL GlobalMapFile(std::unique_ptr<QFile> file);
+[[nodiscard]] bool GlobalMappingDamaged(const HGLOBAL& memory);
+
+// A block showing `length` bytes of `memory` from `offset`, without a copy;
+// it keeps `memory` alive. No block when the range lies outside `memory`.
+[[nodiscard]] HGLOBAL GlobalView(const HGLOBAL& memory, qsizetype offset, qsizetype length);
 
 // A stream reading and writing its global memory from a current position.
 class IStream {

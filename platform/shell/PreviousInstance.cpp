@@ -18,7 +18,8 @@ QString lockFolder(const QString& programName) {
 
 } // namespace
 
-InstanceMarker::InstanceMarker(const QString& programName) : folder_(lockFolder(programName)) {
+InstanceMarker::InstanceMarker(const QString& programName)
+    : programName_(programName), folder_(lockFolder(programName)) {
     QDir().mkpath(folder_);
     ownPath_ = folder_ + QStringLiteral("/%1.lock").arg(QCoreApplication::applicationPid());
     own_ = std::make_unique<QLockFile>(ownPath_);
@@ -29,6 +30,10 @@ InstanceMarker::InstanceMarker(const QString& programName) : folder_(lockFolder(
 }
 
 InstanceMarker::~InstanceMarker() = default;
+
+bool InstanceMarker::inCurrentFolder() const {
+    return lockFolder(programName_) == folder_;
+}
 
 bool InstanceMarker::previousInstance() const {
     const QStringList locks = QDir(folder_).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden);

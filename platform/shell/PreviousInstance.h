@@ -22,7 +22,12 @@ public:
     // True when another copy of the program holds its lock.
     [[nodiscard]] bool previousInstance() const;
 
+    // Whether the lock lies in the folder the program's copies use now (the
+    // user's runtime folder may change within a process).
+    [[nodiscard]] bool inCurrentFolder() const;
+
 private:
+    QString programName_;
     QString folder_;
     QString ownPath_;
     std::unique_ptr<QLockFile> own_;

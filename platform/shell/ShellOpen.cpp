@@ -15,6 +15,27 @@ ShellRecorder& recorder() {
     return r;
 }
 
+QString& ownPagesFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Whether the path is one of the program's own pages: a regular .html file
+// whose real path lies inside the real path of the pages folder.
+bool isOwnPage(const QFileInfo& info) {
+    const QString suffix = info.suffix().toLower();
+    if (ownPagesFolder().isEmpty() || !info.isFile() ||
+        (suffix != QLatin1String("html") && suffix != QLatin1String("htm"))) {
+        return false;
+    }
+    const QString folder = QFileInfo(ownPagesFolder()).canonicalFilePath();
+    const QString real = info.canonicalFilePath();
+    if (folder.isEmpty() || real.isEmpty() || !QFileInfo(real).isFile()) {
+        return false;
+    }
+    return real.startsWith(folder + QLatin1Char('/'));
+}
+
 bool hasControlCharacters(const QString& text) {
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
@@ -56,6 +77,10 @@ std::optional<OpenTarget> checkTarget(const QString& target, int& code) {
         code = ShellOpenResult::FolderNotFound;
         return std::nullopt;
     }
+    if (isOwnPage(info)) {
+        const QUrl page = QUrl::fromLocalFile(info.canonicalFilePath());
+        return OpenTarget{page, QString::fromLatin1(page.toEncoded())};
+    }
     if (!info.isDir()) {
         return std::nullopt;
     }
@@ -89,6 +114,10 @@ bool StartProgram(const QString& program, const QStringList& arguments) {
         return false;
     }
     return QProcess::startDetached(program, arguments);
+}
+
+void setOwnPagesFolder(const QString& folder) {
+    ownPagesFolder() = folder;
 }
 
 ShellRecorder setShellRecorder(ShellRecorder r) {

@@ -7,10 +7,12 @@
 // The shell's "open" verb and the starting of programs.
 //
 // "open" takes only what the system's code opens: an http or https address,
-// which goes to the user's default browser, or an existing local folder, which
-// goes to the desktop's file manager. Anything else (file: and other schemes,
-// relative paths, plain files) is refused before anything starts, so an
-// address built from a setting or a reply cannot start a program.
+// which goes to the user's default browser, an existing local folder, which
+// goes to the desktop's file manager, or one of the program's own pages (a
+// regular .html file below the program's own pages folder, see
+// setOwnPagesFolder), which goes to the browser. Anything else (file: and
+// other schemes, relative paths, other files) is refused before anything
+// starts, so an address built from a setting or a reply cannot start a program.
 namespace platform::shell {
 
 // The answers of ShellOpen, in the shell's convention: 32 or more is success.
@@ -26,6 +28,11 @@ inline constexpr int NoHandler = 31;
 // started detached with the target as its one argument. An address goes out
 // in its encoded form, a folder as its path.
 [[nodiscard]] int ShellOpen(const QString& target);
+
+// The folder whose .html files (regular files whose real path, links
+// resolved, lies below the folder's real path) "open" may hand to the browser.
+// Empty (the default): no local file is opened.
+void setOwnPagesFolder(const QString& folder);
 
 // Starts the program detached with the arguments as given, one by one: never
 // through a shell, never as one joined command line. False when it cannot

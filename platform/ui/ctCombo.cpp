@@ -25,15 +25,21 @@ ctCombo::ctCombo(QWidget* parent) : QComboBox(parent) {
     view()->setPalette(pal);
     // activated is emitted for the user's choice only; a choice of the entry
     // already shown is still a choice.
-    connect(this, &QComboBox::activated, this, [this](int index) { Q_EMIT Change(index); });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        previous_ = shown_;
+        shown_ = index;
+        Q_EMIT Change(index);
+    });
 }
 
 void ctCombo::AddItem(const QString& text) {
     addItem(text, QVariant(std::int32_t(0)));
+    settle();
 }
 
 void ctCombo::Clear() {
     clear();
+    settle();
 }
 
 void ctCombo::checkIndex(int index) const {
@@ -47,6 +53,7 @@ void ctCombo::setListIndex(int index) {
         throw RuntimeError(380, QStringLiteral("Invalid property value"), QStringLiteral("ctCombo"));
     }
     setCurrentIndex(index);
+    settle();
 }
 
 QString ctCombo::List(int index) const {

@@ -28,6 +28,10 @@ public:
     void setItemData(int index, std::int32_t data);
     // The chosen entry's text ("" when none).
     [[nodiscard]] QString Text() const { return currentText(); }
+    // The entry that was shown before the user's latest choice: while Change
+    // runs, the one the choice replaced (the chosen index itself when the
+    // user picked the entry already shown).
+    [[nodiscard]] int PreviousIndex() const { return previous_; }
 
 Q_SIGNALS:
     // The user chose the entry at this index.
@@ -35,6 +39,11 @@ Q_SIGNALS:
 
 private:
     void checkIndex(int index) const;
+    // Code changed the list: what it shows now is what a later choice replaces.
+    void settle() { previous_ = shown_ = currentIndex(); }
+
+    int shown_ = -1;    // the entry shown when the user last chose or code last set it
+    int previous_ = -1; // the entry shown before that choice
 };
 
 } // namespace platform::ui

@@ -1,5 +1,6 @@
 #include "platform/wia/PhotoPrinting.h"
 
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/ui/ModalShow.h"
 
 #include <QFileInfo>
@@ -24,6 +25,25 @@ PrinterPreparer& preparerSlot() {
 // The finest resolution a photo is decoded at for the page; more only costs
 // memory and time, the eye does not see it on a photo print.
 constexpr double kMaxDecodeDpi = 300.0;
+
+// Qt's own allocation limit (128 MB unless raised) is below the image
+// check's frame limit: a photo the set accepted would decode to nothing. For
+// the time of a print it is the image check's, then what it was before.
+class PrintAllocationLimit {
+public:
+    PrintAllocationLimit() : previous_(QImageReader::allocationLimit()) {
+        const qint64 mb = (platform::gdiplus::DecodeLimit() + (qint64(1) << 20) - 1) >> 20;
+        if (previous_ > 0 && previous_ < mb) {
+            QImageReader::setAllocationLimit(static_cast<int>(std::min<qint64>(mb, INT32_MAX)));
+        }
+    }
+    ~PrintAllocationLimit() { QImageReader::setAllocationLimit(previous_); }
+    PrintAllocationLimit(const PrintAllocationLimit&) = delete;
+    PrintAllocationLimit& operator=(const PrintAllocationLimit&) = delete;
+
+private:
+    int previous_;
+};
 
 struct PagePhoto {
     QImage image; // upright, at its decoded size
@@ -95,7 +115,8 @@ PrinterPreparer setPrinterPreparer(PrinterPreparer preparer) {
     return std::exchange(preparerSlot(), std::move(preparer));
 }
 
-int printPhotos(QPrinter& printer, const QStringList& files) {
+int printPhotos(QPrinter& printer, const QStringList& files, QStringList* leftOut) {
+    const PrintAllocationLimit limit;
     // Copies the printer does not make itself are printed here, collated.
     int copies = 1;
     if (!printer.supportsMultipleCopies()) {
@@ -111,6 +132,9 @@ int printPhotos(QPrinter& printer, const QStringList& files) {
                               printer.pageLayout().paintRectPixels(printer.resolution()).size());
             std::optional<PagePhoto> photo = preparePhoto(path, page, dpi);
             if (!photo) {
+                if (leftOut && copy == 0) {
+                    leftOut->append(path);
+                }
                 continue;
             }
             if (pages == 0) {
@@ -131,7 +155,7 @@ int printPhotos(QPrinter& printer, const QStringList& files) {
     return pages;
 }
 
-int CommonDialog::ShowPhotoPrintingWizard(const Vector& files) {
+int CommonDialog::ShowPhotoPrintingWizard(const Vector& files, QStringList* leftOut) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Print Pictures"));
@@ -142,7 +166,7 @@ int CommonDialog::ShowPhotoPrintingWizard(const Vector& files) {
     if (preparerSlot()) {
         preparerSlot()(printer);
     }
-    return printPhotos(printer, files.items());
+    return printPhotos(printer, files.items(), leftOut);
 }
 
 } // namespace platform::wia

@@ -69,11 +69,17 @@ struct ZipArchive::Impl {
         bool store = false;
         qint64 size = 0;
         std::time_t mtime = 0;
-        bool excluded = false; // left out after a failure
+        bool excluded = false;  // left out after a failure
+        zip_uint64_t index = 0; // in the archive being written
 
         // Per write.
         bool fetched = false;
+        bool checked = false; // its source was tried (at the first stat)
         bool failed = false;
+        // Its bytes could not be had before the entry was begun: it is
+        // written empty and taken out of the finished archive, so that the
+        // others are neither asked for nor read again.
+        bool leftOut = false;
         QByteArray data;
         qint64 pos = 0;
         std::unique_ptr<QFile> file;
@@ -81,7 +87,9 @@ struct ZipArchive::Impl {
 
         void reset() {
             fetched = false;
+            checked = false;
             failed = false;
+            leftOut = false;
             data = QByteArray();
             pos = 0;
             file.reset();
@@ -95,6 +103,23 @@ struct ZipArchive::Impl {
             file.reset();
             zip_error_set(&error, code, 0);
             return -1;
+        }
+
+        // Opens the disk file, once per write; false when it cannot be read.
+        bool openDiskFile() {
+            if (file) {
+                return true;
+            }
+            // Only a regular file is opened: a pipe or device would block or never end.
+            if (!QFileInfo(path).isFile()) {
+                return false;
+            }
+            file = std::make_unique<QFile>(path);
+            if (!file->open(QIODevice::ReadOnly)) {
+                file.reset();
+                return false;
+            }
+            return true;
         }
 
         // The memory file's bytes, asked of the owner once per write.
@@ -149,31 +174,40 @@ struct ZipArchive::Impl {
                 return -1;
             }
             // A memory file's size is known once its bytes are there; they
-            // are asked for here, just before the entry is written.
-            if (e->memory && !e->fetch()) {
-                return -1;
+            // are asked for here, just before the entry is written. A disk
+            // file is opened here too, so that either failure is known
+            // before the entry is begun.
+            if (!e->checked) {
+                e->checked = true;
+                const bool ready = e->memory ? e->fetch() : e->openDiskFile();
+                if (!ready) {
+                    e->leftOut = true;
+                    e->failed = false;
+                    zip_error_init(&e->error);
+                }
             }
             zip_stat_init(st);
             st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-            st->size = zip_uint64_t(e->size);
+            st->size = e->leftOut ? 0 : zip_uint64_t(e->size);
             st->mtime = e->mtime;
             return zip_int64_t(sizeof(*st));
         }
         case ZIP_SOURCE_OPEN:
             e->pos = 0;
+            if (e->leftOut) {
+                return 0;
+            }
             if (e->memory) {
                 return e->fetch() ? 0 : -1;
             }
-            // Only a regular file is opened: a pipe or device would block or never end.
-            if (!QFileInfo(e->path).isFile()) {
-                return e->fail(ZIP_ER_OPEN);
-            }
-            e->file = std::make_unique<QFile>(e->path);
-            if (!e->file->open(QIODevice::ReadOnly)) {
+            if (!e->openDiskFile() || !e->file->seek(0)) {
                 return e->fail(ZIP_ER_OPEN);
             }
             return 0;
         case ZIP_SOURCE_READ: {
+            if (e->leftOut) {
+                return 0;
+            }
             if (e->memory) {
                 const qint64 n = std::min<qint64>(qint64(len), e->data.size() - e->pos);
                 std::memcpy(data, e->data.constData() + e->pos, std::size_t(n));
@@ -227,6 +261,46 @@ struct ZipArchive::Impl {
             }
         }
         return std::nullopt;
+    }
+
+    // Deletes the left-out entries from the written archive and gives the
+    // kept ones the names they would have had without them. False when
+    // nothing is kept or the archive cannot be rewritten.
+    static bool removeEntries(const QString& path, const std::vector<Entry*>& leftOut,
+                              const std::vector<Entry*>& kept, bool uniqueNames) {
+        if (kept.empty()) {
+            return false;
+        }
+        int openError = 0;
+        zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &openError);
+        if (za == nullptr) {
+            return false;
+        }
+        bool ok = true;
+        for (const Entry* e : leftOut) {
+            ok = ok && zip_delete(za, e->index) == 0;
+        }
+        if (uniqueNames) {
+            QSet<QString> taken;
+            for (const Entry* e : kept) {
+                QString name = e->baseName;
+                for (int n = 1; taken.contains(name.toCaseFolded()) && n < kMaxEntries; ++n) {
+                    name = numberedName(e->baseName, n);
+                }
+                taken.insert(name.toCaseFolded());
+                const char* current = zip_get_name(za, e->index, ZIP_FL_ENC_RAW);
+                const QByteArray utf8 = name.toUtf8();
+                // A name still held by a later entry stays numbered as it was.
+                if (current != nullptr && utf8 != current) {
+                    (void)zip_file_rename(za, e->index, utf8.constData(), ZIP_FL_ENC_UTF_8);
+                }
+            }
+        }
+        if (!ok || zip_close(za) != 0) {
+            zip_discard(za);
+            return false;
+        }
+        return true;
     }
 
     static void removeReservation(const QString& path) {
@@ -409,6 +483,7 @@ std::int32_t ZipArchive::Zip() {
                 zip_source_free(src);
                 continue;
             }
+            e->index = zip_uint64_t(index);
             zip_set_file_compression(za, zip_uint64_t(index), e->store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                      e->store ? 0 : zip_uint32_t(level));
             zip_file_set_mtime(za, zip_uint64_t(index), e->mtime, 0);
@@ -430,11 +505,13 @@ std::int32_t ZipArchive::Zip() {
         if (zip_close(za) == 0) {
             break;
         }
+        // Written anew only without an entry that failed part way; entries
+        // known unreadable stay out and are not asked for again.
         bool anyFailed = false;
         for (const auto& e : entries) {
-            if (!e->excluded && e->failed) {
+            if (!e->excluded && (e->failed || e->leftOut)) {
                 e->excluded = true;
-                anyFailed = true;
+                anyFailed = anyFailed || e->failed;
                 if (!e->memory) {
                     skipped_.append(e->path);
                 }
@@ -451,8 +528,27 @@ std::int32_t ZipArchive::Zip() {
             return ZipResult::WriteFailed;
         }
     }
+    // The entries written empty in place of unreadable files come out again;
+    // the archive's other entries are copied as they stand.
+    std::vector<Impl::Entry*> kept, leftOut;
+    for (const auto& e : entries) {
+        if (!e->excluded) {
+            (e->leftOut ? leftOut : kept).push_back(e.get());
+        }
+    }
+    for (Impl::Entry* e : leftOut) {
+        e->excluded = true;
+        if (!e->memory) {
+            skipped_.append(e->path);
+        }
+    }
     for (const auto& e : entries) {
         e->reset();
+    }
+    if (!leftOut.empty() && !Impl::removeEntries(*target, leftOut, kept, UniqueEntryNames)) {
+        QFile::remove(*target);
+        return kept.empty() ? (skipped_.isEmpty() ? ZipResult::NothingToZip : ZipResult::FilesSkipped)
+                            : ZipResult::WriteFailed;
     }
     written_ = *target;
     return skipped_.isEmpty() ? ZipResult::Success : ZipResult::FilesSkipped;

@@ -60,9 +60,8 @@ public:
         std::function<void(std::int32_t& userTag, QString& fileName, bool& fileProvided)>;
     // The owner hands over (part of) the bytes of a memory file; the request
     // repeats until endOfData is set. A memory file whose bytes come back
-    // empty is left out of the archive: its owner could not read it. The
-    // archive is then written anew without it, so the files before it are
-    // asked for once more: the bytes must depend on the tag alone.
+    // empty is left out of the archive: its owner could not read it. Each
+    // memory file is asked for once, whatever fails before or after it.
     using ZippingMemoryFileHandler =
         std::function<void(std::int32_t userTag, const QString& fileName, QByteArray& data, bool& endOfData)>;
 

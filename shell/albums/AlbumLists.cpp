@@ -4,6 +4,7 @@
 #include "platform/msxml/DOMDocument.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace AlbumLists {
 namespace {
@@ -29,7 +30,15 @@ QString memberText(const JSON::Dictionary& object, const QString& key) {
     }
 }
 
-// The elements of a JSON list member of the reply's object.
+// Tells the caller whether the reply was read.
+void setRead(bool* read, bool value) {
+    if (read != nullptr) {
+        *read = value;
+    }
+}
+
+// The elements of a JSON list member of the reply's object; none when the
+// reply is no object or the member is missing or no list.
 JSON::List listMember(const QString& jsonReply, const QString& key) {
     const JSON::Dictionary root = JSON::asDictionary(JSON::ReadJson(jsonReply));
     if (!root) {
@@ -85,10 +94,14 @@ bool IsSkipped(const QString& name) {
     return name.startsWith(QStringLiteral("PL-")) || name == QStringLiteral("Download Images");
 }
 
-Entries FacebookAlbums(const QString& xmlReply) {
+Entries FacebookAlbums(const QString& xmlReply, bool* read) {
     Entries entries{{FacebookDefaultText, FacebookDefaultCargo}};
     platform::msxml::DOMDocument document;
-    if (!document.loadXML(xmlReply)) {
+    const bool loaded = document.loadXML(xmlReply);
+    QString root = loaded ? document.documentElement().nodeName() : QString();
+    root = root.mid(root.indexOf(QLatin1Char(':')) + 1);
+    setRead(read, root == u"fql_query_response");
+    if (!loaded) {
         return entries;
     }
     for (const platform::msxml::XMLDOMNode& album : document.selectNodes(QStringLiteral("//album"))) {
@@ -105,8 +118,9 @@ Entries FacebookAlbums(const QString& xmlReply) {
     return entries;
 }
 
-Entries DropboxFolders(const QString& jsonReply) {
+Entries DropboxFolders(const QString& jsonReply, bool* read) {
     Entries entries;
+    setRead(read, false);
     const JSON::Dictionary root = JSON::asDictionary(JSON::ReadJson(jsonReply));
     constexpr qsizetype EntriesMember = 8;
     if (!root || root->Count() < EntriesMember) {
@@ -116,6 +130,7 @@ Entries DropboxFolders(const QString& jsonReply) {
     if (!list) {
         return entries;
     }
+    setRead(read, true);
     for (const QVariant& item : list->items()) {
         const JSON::Dictionary element = JSON::asDictionary(item);
         if (!element) {
@@ -134,16 +149,22 @@ Entries DropboxFolders(const QString& jsonReply) {
     return entries;
 }
 
-Entries SkyDriveFolders(const QString& jsonReply) {
-    return namedEntries(listMember(jsonReply, QStringLiteral("data")), QStringLiteral("name"), true);
+Entries SkyDriveFolders(const QString& jsonReply, bool* read) {
+    const JSON::List list = listMember(jsonReply, QStringLiteral("data"));
+    setRead(read, static_cast<bool>(list));
+    return namedEntries(list, QStringLiteral("name"), true);
 }
 
-Entries GoogleDriveFolders(const QString& jsonReply) {
-    return namedEntries(listMember(jsonReply, QStringLiteral("items")), QStringLiteral("title"), false);
+Entries GoogleDriveFolders(const QString& jsonReply, bool* read) {
+    const JSON::List list = listMember(jsonReply, QStringLiteral("items"));
+    setRead(read, static_cast<bool>(list));
+    return namedEntries(list, QStringLiteral("title"), false);
 }
 
-Entries SyncFolders(const QString& folder, bool skip) {
+Entries SyncFolders(const QString& folder, bool skip, bool* read) {
     Entries entries;
+    const QFileInfo info(folder);
+    setRead(read, !folder.isEmpty() && info.isDir() && info.isReadable() && info.isExecutable());
     if (folder.isEmpty()) {
         return entries;
     }

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QMouseEvent>
 
@@ -164,6 +165,17 @@ void frmAlbums::setVisible(bool visible) {
 }
 
 void frmAlbums::Form_Load() {
+    listingFailure_.clear();
+    LoadWhileBusy();
+    // A failed listing is reported as a failed creation is, once the busy
+    // window has gone; the chooser opens all the same with what it could
+    // list (Facebook's default album), and the user may cancel or go on.
+    if (!listingFailure_.isEmpty()) {
+        platform::ui::MsgBox(listingFailure_, platform::ui::MsgBoxStyle::Exclamation, MessageTitle);
+    }
+}
+
+void frmAlbums::LoadWhileBusy() {
     const BusyWindow busy;
     uctxtAlbum_->setAutoDisplayText(NamePlaceholder());
     uctxtAlbum_->UserControlInitialize();
@@ -235,36 +247,47 @@ void frmAlbums::FillList() {
     const bool fromService =
         loadAs_ == static_cast<std::uint8_t>(AlbumsService::Facebook) || folder.isEmpty();
     AlbumLists::Entries entries;
+    bool read = true;
     if (!fromService) {
-        entries =
-            AlbumLists::SyncFolders(folder, loadAs_ == static_cast<std::uint8_t>(AlbumsService::Dropbox));
+        entries = AlbumLists::SyncFolders(
+            folder, loadAs_ == static_cast<std::uint8_t>(AlbumsService::Dropbox), &read);
+        if (!read) {
+            listingFailure_ = QStringLiteral("Zembra could not read the folders in \"") +
+                              QDir::toNativeSeparators(folder) + QStringLiteral("\".");
+        }
     } else {
-        // A listing that fails reads as an empty reply: the list is left
-        // without the service's entries, and the user can still name a new
-        // album or folder.
+        // A listing that fails, or a reply that cannot be read, leaves the
+        // list without the service's entries and is reported once the load
+        // is done: an empty list alone would have the user create an album
+        // or folder that may well exist already.
         QString reply;
         try {
             reply = ServiceListing();
         } catch (const platform::RuntimeError&) {
-            reply.clear();
+            read = false;
         } catch (const std::exception&) {
-            reply.clear();
+            read = false;
         }
+        bool replyRead = false;
         switch (loadAs_) {
         case static_cast<std::uint8_t>(AlbumsService::Facebook):
-            entries = AlbumLists::FacebookAlbums(reply);
+            entries = AlbumLists::FacebookAlbums(reply, &replyRead);
             break;
         case static_cast<std::uint8_t>(AlbumsService::Dropbox):
-            entries = AlbumLists::DropboxFolders(reply);
+            entries = AlbumLists::DropboxFolders(reply, &replyRead);
             break;
         case static_cast<std::uint8_t>(AlbumsService::SkyDrive):
-            entries = AlbumLists::SkyDriveFolders(reply);
+            entries = AlbumLists::SkyDriveFolders(reply, &replyRead);
             break;
         case static_cast<std::uint8_t>(AlbumsService::GoogleDrive):
-            entries = AlbumLists::GoogleDriveFolders(reply);
+            entries = AlbumLists::GoogleDriveFolders(reply, &replyRead);
             break;
         default:
             return;
+        }
+        if (!read || !replyRead) {
+            listingFailure_ = QStringLiteral("Zembra could not read your ") + lblTitle_->text().trimmed() +
+                              QStringLiteral(". Please check your connection and try again.");
         }
     }
     if (fromService) {
@@ -313,7 +336,8 @@ bool frmAlbums::NewEntryResult(QString& result) {
     const QString name = uctxtAlbum_->Text();
     const bool facebook = loadAs_ == static_cast<std::uint8_t>(AlbumsService::Facebook);
     QString refusal;
-    if (name.trimmed().isEmpty() || name == NamePlaceholder()) {
+    // Blanks around the placeholder do not make it a name.
+    if (name.trimmed().isEmpty() || name.trimmed() == NamePlaceholder()) {
         refusal = EmptyNameMessage;
     } else {
         refusal = AlbumLists::RefusedName(name, !facebook);

@@ -83,6 +83,8 @@ protected:
 
 private:
     void Form_Load();
+    // The load's steps while the busy window is up.
+    void LoadWhileBusy();
     void LayoutForDropbox();
     void FillList();
     // The service's listing reply; failures reach the caller.
@@ -102,6 +104,8 @@ private:
     bool loading_ = false;
     bool written_ = false;
     bool unloaded_ = false;
+    // Why the list could not be filled, as the report shows it; empty when it was.
+    QString listingFailure_;
     QMetaObject::Connection focusConnection_;
 
     std::unique_ptr<connectors::clsFacebook> clsFacebook_;

@@ -3,13 +3,34 @@
 #include "foundation/modMain.h"
 #include "platform/shell/FileOperations.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace SyncCopy {
 namespace {
 // More clashes than any folder holds; a bound so that the search ends.
 constexpr int MaxClash = 100000;
+
+StepHook& stepHook() {
+    static StepHook hook;
+    return hook;
+}
+
+QString firstFreeName(const std::function<bool(const QString&)>& taken, const QString& fileName,
+                      const std::function<void()>& yield) {
+    if (!taken(fileName)) {
+        return fileName;
+    }
+    for (int k = 1; k <= MaxClash; ++k) {
+        const QString name = ClashName(fileName, k);
+        if (!taken(name)) {
+            return name;
+        }
+        if (yield) {
+            yield();
+        }
+    }
+    return {};
+}
 } // namespace
 
 QString ClashName(const QString& fileName, int k) {
@@ -23,19 +44,14 @@ QString ClashName(const QString& fileName, int k) {
 
 QString FreeName(const QString& folder, const QString& fileName, const std::function<void()>& yield) {
     const QString dir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    if (!platform::shell::entryExists(dir + fileName)) {
-        return fileName;
-    }
-    for (int k = 1; k <= MaxClash; ++k) {
-        const QString name = ClashName(fileName, k);
-        if (!platform::shell::entryExists(dir + name)) {
-            return name;
-        }
-        if (yield) {
-            yield();
-        }
-    }
-    return {};
+    return firstFreeName([&dir](const QString& name) { return platform::shell::entryExists(dir + name); },
+                         fileName, yield);
+}
+
+QString FreeName(const platform::shell::FolderHandle& folder, const QString& fileName,
+                 const std::function<void()>& yield) {
+    return firstFreeName([&folder](const QString& name) { return folder.entryExists(name); }, fileName,
+                         yield);
 }
 
 bool IsPlainFolderName(const QString& name) {
@@ -50,7 +66,8 @@ bool IsPlainFolderName(const QString& name) {
     return true;
 }
 
-QString DestinationFolder(const QString& syncFolder, const QString& name) {
+platform::shell::FolderHandle OpenDestination(const QString& syncFolder, const QString& name, QString& path) {
+    path.clear();
     if (!IsPlainFolderName(name) || syncFolder.trimmed().isEmpty()) {
         return {};
     }
@@ -58,16 +75,31 @@ QString DestinationFolder(const QString& syncFolder, const QString& name) {
     if (sync.isEmpty()) {
         return {};
     }
-    const QString path = sync + QLatin1Char('/') + name;
-    if (!platform::shell::entryExists(path)) {
-        // One level: the sync folder itself exists.
-        (void)QDir(sync).mkdir(name);
+    platform::shell::FolderHandle folder = platform::shell::FolderHandle::openChild(sync, name, true);
+    if (folder.isOpen()) {
+        path = sync + QLatin1Char('/') + name + QLatin1Char('/');
     }
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isDir() || QFileInfo(info.canonicalFilePath()).path() != sync) {
-        return {};
+    return folder;
+}
+
+QString DestinationFolder(const QString& syncFolder, const QString& name) {
+    QString path;
+    (void)OpenDestination(syncFolder, name, path);
+    return path;
+}
+
+StepHook setStepHook(StepHook hook) {
+    StepHook previous = std::move(stepHook());
+    stepHook() = std::move(hook);
+    return previous;
+}
+
+void photoWorked(std::int32_t worked) {
+    // A copy: the hook may set another one while it runs.
+    const StepHook hook = stepHook();
+    if (hook) {
+        hook(worked);
     }
-    return path + QLatin1Char('/');
 }
 
 } // namespace SyncCopy

@@ -223,12 +223,35 @@ frmUploadTo& frmUploadTo::Load() {
             window.Form_Load();
         } catch (...) {
             window.loading_ = false;
+            window.showAfterLoad_ = false;
+            window.unloadAfterLoad_ = false;
             throw;
         }
         window.loading_ = false;
         window.loaded_ = true;
+        if (window.unloadAfterLoad_) {
+            FormInstance<frmUploadTo>::Unload(&window);
+            window.Form_Unload();
+        } else if (window.showAfterLoad_) {
+            window.show();
+        }
+        window.showAfterLoad_ = false;
+        window.unloadAfterLoad_ = false;
     }
     return window;
+}
+
+void frmUploadTo::Show() {
+    if (IsLoaded() && Get().loading_) {
+        // The running load shows the window once it has ended.
+        Get().showAfterLoad_ = true;
+        Get().unloadAfterLoad_ = false;
+        return;
+    }
+    frmUploadTo& window = Load();
+    if (IsLoaded() && &Get() == &window) {
+        window.show();
+    }
 }
 
 void frmUploadTo::Form_Load() {
@@ -267,7 +290,7 @@ void frmUploadTo::Form_Load() {
 }
 
 void frmUploadTo::drawFirstPictures() {
-    picDropZone_->setPixmap(ctImage1_->Item(1));
+    showDropZonePicture(1);
     (void)ctImgBk_->Item(backgroundItem());
     // The labels' text is drawn once off screen: the fonts' glyphs are then
     // ready for the window's first paint.

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,8 +74,14 @@ public:
     static frmUploadTo& Load();
     [[nodiscard]] bool isLoading() const { return loading_; }
 
+    // Loads the window when needed and shows it. The window is never shown
+    // half built: a show asked for while its load runs comes at the load's end.
+    static void Show();
+
     // Unloads the live window, if any, after its unload steps: the upload
-    // objects are released and the upload server is told to close.
+    // objects are released and the upload server is told to close. While the
+    // window's load runs (it yields to the event loop), an unload, like a
+    // close by the system, is held until the load has ended.
     static void Unload();
 
     // Applies ProgramState.lngSkin: background, label colours, the "X"
@@ -142,6 +149,10 @@ public:
     // that a link made on one press serves every later one; null before the
     // load and after the unload.
     [[nodiscard]] connectors::clsFacebook* facebookConnector() const { return mobjClsFacebook_.get(); }
+
+    // The whole time the advertisement request may take at load: at most
+    // 5 s (tests shorten it; zero or less gives the 5 s back).
+    static void setAdvertisementTotal(std::chrono::milliseconds total);
 
     // The advertisement panel's address chosen at load.
     [[nodiscard]] const QString& adsAddress() const { return adsAddress_; }
@@ -255,6 +266,9 @@ private:
     void setUpIntake();
     bool picDropZone_Event(QEvent* event);
     void showIdleDropZone();
+    // Shows drop-zone picture 1 to 4 and gives the count the room that
+    // picture leaves it.
+    void showDropZonePicture(int item);
     void showTotalSize();
     // Offers one file to the photo set with the description, which an intake
     // reads once, at its first offer: the window is disabled while the intake
@@ -305,5 +319,8 @@ private:
     bool rightButton_ = false;
     bool loading_ = false;
     bool loaded_ = false;
+    // Asked for while the load ran; carried out at its end (an unload wins).
+    bool showAfterLoad_ = false;
+    bool unloadAfterLoad_ = false;
     bool unloaded_ = false;
 };

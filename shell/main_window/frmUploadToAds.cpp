@@ -12,14 +12,25 @@
 
 namespace {
 
-// The request may hold up the window's load only briefly.
+// The request may hold up the window's load only briefly: 5 s to connect,
+// 5 s without a byte, and 5 s for the whole request, so a server that
+// trickles its page is given up on as surely as one that never answers.
 constexpr std::chrono::milliseconds AdvertisementLimit{5000};
+
+std::chrono::milliseconds& advertisementTotal() {
+    static std::chrono::milliseconds total = AdvertisementLimit;
+    return total;
+}
 
 QString localPage() {
     return QUrl::fromLocalFile(ProgramState.strResourcesPath + QStringLiteral("ad.html")).toString();
 }
 
 } // namespace
+
+void frmUploadTo::setAdvertisementTotal(std::chrono::milliseconds total) {
+    advertisementTotal() = total.count() > 0 ? std::min(total, AdvertisementLimit) : AdvertisementLimit;
+}
 
 QString frmUploadTo::chooseAdvertisementAddress() const {
     const QString address =
@@ -36,6 +47,7 @@ QString frmUploadTo::chooseAdvertisementAddress() const {
         platform::msxml::XMLHTTP::Timeouts limits = platform::msxml::XMLHTTP::defaultTimeouts();
         limits.connect = std::min(limits.connect, AdvertisementLimit);
         limits.idle = std::min(limits.idle, AdvertisementLimit);
+        limits.total = std::min(limits.total, advertisementTotal());
         request.setTimeouts(limits);
         request.open(QStringLiteral("GET"), address, false);
         request.send();

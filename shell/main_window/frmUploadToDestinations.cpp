@@ -88,7 +88,6 @@ struct frmUploadTo::CloudDestination {
     bool meterPlusOne = false; // the meter's maximum is one more than the photos
     QString progId;
     QString jobName;
-    UploadList* servers = nullptr;
     QString siteSection;
     QString siteKey;
     // The link: the job's leading arguments (the tokens), or no value when
@@ -121,7 +120,6 @@ void frmUploadTo::btnDropbox_Click() {
     row.chooserCode = 1;
     row.progId = QStringLiteral("ZembraCom.clsDropbox");
     row.jobName = QStringLiteral("UploadToDropBox");
-    row.servers = &arrDropboxServers;
     row.siteSection = QStringLiteral("Dropbox");
     row.siteKey = QStringLiteral("WebSite");
     row.link = [this]() -> std::optional<QVariantList> {
@@ -155,7 +153,6 @@ void frmUploadTo::btnGoogle_Click() {
     row.pleaseWait = false;
     row.progId = QStringLiteral("ZembraCom.clsGoogle");
     row.jobName = QStringLiteral("UploadToGoogle");
-    row.servers = &arrGoogleServers;
     row.siteSection = QStringLiteral("Google");
     row.siteKey = QStringLiteral("DriveWebSite");
     row.link = [this, &google]() -> std::optional<QVariantList> {
@@ -186,7 +183,6 @@ void frmUploadTo::btnSkyDrive_Click() {
     row.chooserCode = 2;
     row.progId = QStringLiteral("ZembraCom.clsSkydrive");
     row.jobName = QStringLiteral("UploadToSkydrive");
-    row.servers = &arrSkydriveServers;
     row.siteSection = QStringLiteral("SkyDrive");
     row.siteKey = QStringLiteral("WebSite");
     row.link = [this]() -> std::optional<QVariantList> {
@@ -217,7 +213,6 @@ void frmUploadTo::btnFacebook_Click() {
     row.initialAlbum = QStringLiteral("me");
     row.progId = QStringLiteral("ZembraCom.clsFacebook");
     row.jobName = QStringLiteral("UploadToFacebook");
-    row.servers = &arrFacebookServers;
     row.siteSection = QStringLiteral("Facebook");
     row.siteKey = QStringLiteral("WebSite");
     row.link = [this]() -> std::optional<QVariantList> {
@@ -261,7 +256,6 @@ void frmUploadTo::btnFlickr_Click() {
     row.meterPlusOne = true;
     row.progId = QStringLiteral("ZembraCom.clsFlickr");
     row.jobName = QStringLiteral("UploadToFlickr");
-    row.servers = &arrFlickrServers;
     row.siteSection = QStringLiteral("Flickr");
     row.siteKey = QStringLiteral("WebSite");
     row.link = [this, &flickr]() -> std::optional<QVariantList> {
@@ -425,12 +419,15 @@ void frmUploadTo::runCloudDestination(const CloudDestination& row) {
                     return;
                 }
             }
+            // The object serves this hand-off only: the server runs a job it
+            // was handed whether or not the object is still held, so it is
+            // released at once and a long session keeps none.
             const UploadObject server = platform::com::CreateRemoteObject(row.progId);
             if (gone()) {
                 return;
             }
-            row.servers->push_back(server);
             server->callClassFunction(row.jobName, row.arguments(*tokens, job));
+            server->Release();
             const bool panelFirst = row.opening != CloudDestination::Opening::DriveClient;
             if (panelFirst) {
                 if (!yield()) {

@@ -1,5 +1,6 @@
 // The main window's frame: dragging, the colours under the mouse, hiding,
 // the Exit button, the link to the maker's web site and a close by the system.
+#include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/windows/DragForm.h"
 #include "platform/shell/ShellOpen.h"
@@ -56,9 +57,13 @@ void frmUploadTo::cmdCancel_Click() {
 }
 
 void frmUploadTo::lblLimitation_Click() {
-    // Only a web address or a local folder opens; an empty setting opens nothing.
-    (void)platform::shell::ShellOpen(
-        ServicesConfig::value(QStringLiteral("Maker"), QStringLiteral("WebSite")));
+    // The maker's web site when it is set, else the program's own page. Only
+    // a web address, a local folder or one of the own pages opens.
+    QString site = ServicesConfig::value(QStringLiteral("Maker"), QStringLiteral("WebSite"));
+    if (site.isEmpty()) {
+        site = ProgramState.strResourcesPath + QStringLiteral("limitations.html");
+    }
+    (void)platform::shell::ShellOpen(site);
 }
 
 bool frmUploadTo::eventFilter(QObject* watched, QEvent* event) {
@@ -80,8 +85,14 @@ bool frmUploadTo::eventFilter(QObject* watched, QEvent* event) {
 
 void frmUploadTo::closeEvent(QCloseEvent* event) {
     // A close by the system unloads the window; the program stays in the tray
-    // and the next show loads it anew.
+    // and the next show loads it anew. During the load the unload waits for
+    // the load's end.
     event->accept();
+    if (loading_) {
+        unloadAfterLoad_ = true;
+        showAfterLoad_ = false;
+        return;
+    }
     FormInstance<frmUploadTo>::Unload(this);
     Form_Unload();
 }

@@ -18,10 +18,12 @@
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/ctImage.h"
 #include "shell/clsTray.h"
 #include "shell/main_window/CrossLabel.h"
 #include "shell/main_window/frmUploadTo.h"
+#include "shell/main_window/frmUploadToLayout.h"
 #include "shell/unicode/ctlUMultilineTxtBox.h"
 #include "shell/walk/frmFilesCount.h"
 #include "shell/walk/modSendFiles.h"
@@ -155,16 +157,26 @@ bool frmUploadTo::picDropZone_Event(QEvent* event) {
     }
 }
 
+void frmUploadTo::showDropZonePicture(int item) {
+    picDropZone_->setPixmap(ctImage1_->Item(item));
+    // The pictures of a set with photos leave their middle band free for
+    // the count; those of an empty set fill it with the tray and the words.
+    const bool holdsPhotos = item == 3 || item == 4;
+    const frmUploadToLayout::Box& room =
+        holdsPhotos ? frmUploadToLayout::FileCount : frmUploadToLayout::FileCountBeside;
+    platform::ui::MoveTwips(lblFileCount_, room.left, room.top, room.width, room.height);
+}
+
 void frmUploadTo::showIdleDropZone() {
     const bool havePhotos = ProgramState.objTray != nullptr && ProgramState.objTray->Count() > 0;
-    picDropZone_->setPixmap(ctImage1_->Item(havePhotos ? 4 : 1));
+    showDropZonePicture(havePhotos ? 4 : 1);
     lblFileCount_->setVisible(havePhotos);
 }
 
 void frmUploadTo::ShowDropZoneState(int state) {
     const bool havePhotos = ProgramState.objTray != nullptr && ProgramState.objTray->Count() > 0;
     if (state == 2) {
-        picDropZone_->setPixmap(ctImage1_->Item(havePhotos ? 3 : 2));
+        showDropZonePicture(havePhotos ? 3 : 2);
         lblFileCount_->setVisible(havePhotos);
     } else if (state == 1) {
         showIdleDropZone();
@@ -263,7 +275,7 @@ void frmUploadTo::AddDroppedFiles(const std::optional<QStringList>& items) {
             }
             const bool havePhotos = ProgramState.objTray != nullptr && ProgramState.objTray->Count() > 0;
             if (havePhotos) {
-                picDropZone_->setPixmap(ctImage1_->Item(4));
+                showDropZonePicture(4);
                 lblFileCount_->setText(QString::number(ProgramState.objTray->Count()));
                 lblFileCount_->show();
                 if (wrongType) {
@@ -272,7 +284,7 @@ void frmUploadTo::AddDroppedFiles(const std::optional<QStringList>& items) {
                 }
             } else {
                 lblFileCount_->hide();
-                picDropZone_->setPixmap(ctImage1_->Item(1));
+                showDropZonePicture(1);
                 (void)modMessages::funcMessageDisplay(MessageNoPhotos,
                                                       platform::ui::MsgBoxStyle::Information);
                 setEnabled(true);
@@ -361,8 +373,9 @@ void frmUploadTo::btnAddImages_Click() {
             if (!self || !ProgramState.objTray) {
                 break;
             }
-            if (ProgramState.objTray->Count() < ProgramState.intMaxPhotos &&
-                modSendFiles::IsPhotoExtension(files[i])) {
+            // Every chosen file is offered, whatever its name: the set
+            // refuses what is not a photo, and its size is counted all the same.
+            if (ProgramState.objTray->Count() < ProgramState.intMaxPhotos) {
                 if (!remarks) {
                     remarks = WBRemarks_->Text();
                 }

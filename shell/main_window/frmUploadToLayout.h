@@ -39,6 +39,9 @@ inline constexpr Box Progress{0, 0, 5130, 2175};
 // The photo intake's controls.
 inline constexpr Box DropZone{225, 1905, 2490, 2040};
 inline constexpr Box FileCount{225, 2895, 2490, 480}; // inside the drop zone's middle band
+// The count over the empty set's pictures (after a Browse, which keeps the
+// picture): the room right of the tray and its arrow, clear of the words.
+inline constexpr Box FileCountBeside{1875, 2445, 690, 480};
 inline constexpr Box TotalSize{225, 4035, 2490, 240};
 inline constexpr Box Browse{4125, 6285, 1050, 345};
 inline constexpr Box Clear{5310, 6285, 1050, 345};

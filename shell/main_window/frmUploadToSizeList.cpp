@@ -34,7 +34,10 @@ void frmUploadTo::selectUploadSize() {
 }
 
 void frmUploadTo::cboUploadSize_Change(int index) {
-    if (index == 0 && !ProgramState.blnDontShowNote) {
+    // The list reports every choice, also of the entry already shown: the
+    // note is for a change to the slowest size, not for choosing it again.
+    const bool toOriginal = index == 0 && cboUploadSize_->PreviousIndex() != 0;
+    if (toOriginal && !ProgramState.blnDontShowNote) {
         showImportantNote();
     }
     ProgramState.lngUploadSize = cboUploadSize_->ItemData(cboUploadSize_->ListIndex());

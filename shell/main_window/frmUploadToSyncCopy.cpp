@@ -1,9 +1,10 @@
 // The main window's copy into a desktop client's sync folder: each photo
 // under a name no entry of the folder has, never over anything, and only
-// into a real folder just below the sync folder.
+// into the real folder just below the sync folder that was opened and
+// checked, through its handle.
 #include "foundation/modMain.h"
 #include "foundation/modMessages.h"
-#include "platform/shell/FileOperations.h"
+#include "platform/shell/FolderHandle.h"
 #include "platform/ui/ctMeter.h"
 #include "shell/main_window/SyncCopy.h"
 #include "shell/main_window/frmUploadTo.h"
@@ -23,9 +24,11 @@ std::int32_t frmUploadTo::CopyToSyncFolder(const QString& syncFolder, const QStr
             ++total;
         }
     }
-    destination = SyncCopy::DestinationFolder(syncFolder, folderName);
+    const platform::shell::FolderHandle folder =
+        SyncCopy::OpenDestination(syncFolder, folderName, destination);
     std::int32_t failed = 0;
-    if (destination.isEmpty()) {
+    std::int32_t worked = 0;
+    if (!folder.isOpen()) {
         failed = total;
     } else {
         for (const QString& path : paths) {
@@ -35,18 +38,21 @@ std::int32_t frmUploadTo::CopyToSyncFolder(const QString& syncFolder, const QStr
             const QString fileName = ::modMain::JustFileName(path);
             lblPbrCaption_->setText(QStringLiteral("Copying ") + fileName);
             bool copied = false;
-            // A name taken between the search and the copy sends the search on.
-            for (int attempt = 0; attempt < 16 && !copied; ++attempt) {
+            // Every photo goes into the folder that was opened and checked,
+            // through its handle; once that folder no longer stands at its
+            // place below the sync folder (renamed, or swapped for a link),
+            // the photos left are not copied. A name taken between the
+            // search and the copy sends the search on.
+            for (int attempt = 0; attempt < 16 && !copied && folder.inPlace(); ++attempt) {
                 const QString name =
-                    SyncCopy::FreeName(destination, fileName, [] { QCoreApplication::processEvents(); });
+                    SyncCopy::FreeName(folder, fileName, [] { QCoreApplication::processEvents(); });
                 if (gone()) {
                     return failed;
                 }
-                if (name.isEmpty()) {
+                if (name.isEmpty() || !folder.inPlace()) {
                     break;
                 }
-                const platform::shell::NoReplaceCopy result =
-                    platform::shell::copyFileNoReplace(path, destination + name);
+                const platform::shell::NoReplaceCopy result = folder.copyFileNoReplace(path, name);
                 if (result == platform::shell::NoReplaceCopy::Failed) {
                     break;
                 }
@@ -60,6 +66,7 @@ std::int32_t frmUploadTo::CopyToSyncFolder(const QString& syncFolder, const QStr
                 return failed;
             }
             pbrProgress_->setValue(pbrProgress_->Value() + 1);
+            SyncCopy::photoWorked(++worked);
             QCoreApplication::processEvents();
             if (gone()) {
                 return failed;

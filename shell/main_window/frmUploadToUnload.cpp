@@ -13,6 +13,14 @@ void frmUploadTo::Unload() {
         return;
     }
     frmUploadTo& window = Get();
+    if (window.loading_) {
+        // Deleting the window now would pull it from under its own load,
+        // which is waiting for its pages: the load unloads it when it ends.
+        window.unloadAfterLoad_ = true;
+        window.showAfterLoad_ = false;
+        window.hide();
+        return;
+    }
     FormInstance<frmUploadTo>::Unload();
     window.Form_Unload();
 }

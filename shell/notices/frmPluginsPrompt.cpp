@@ -122,6 +122,10 @@ void frmPluginsPrompt::link_Click(const QString& page) {
     (void)platform::shell::ShellOpen(page);
 }
 
+void frmPluginsPrompt::reject() {
+    cmdOK_Click();
+}
+
 void frmPluginsPrompt::cmdOK_Click() {
     if (chkDoNotShowMeAgain_->Value()) {
         // Off for this run whatever the document says.

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] bool RightButtonDown() const { return RightButtonDown_; }
 
     void cmdOK_Click();
+    // Esc and the window manager's close end the notice as OK does, so it is
+    // unloaded and the next show starts afresh.
+    void reject() override;
 
 private:
     void link_MouseDown(Qt::MouseButton button);

@@ -27,6 +27,10 @@ frmShowUploadPrompt::frmShowUploadPrompt()
     platform::ui::CentreOnScreen(this);
 }
 
+void frmShowUploadPrompt::reject() {
+    cmdOK_Click();
+}
+
 void frmShowUploadPrompt::cmdOK_Click() {
     // The notice stays on until the document holds the choice.
     if (chkDoNotShowMeAgain_->Value() && NoticeSetting::switchOff(SettingsDocument::Path::UploadPrompt,

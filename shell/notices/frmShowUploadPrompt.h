@@ -30,6 +30,9 @@ public:
     [[nodiscard]] DialogButton* cmdOK() const { return cmdOK_; }
 
     void cmdOK_Click();
+    // Esc and the window manager's close end the notice as OK does, so it is
+    // unloaded and the next show starts afresh.
+    void reject() override;
 
 private:
     platform::ui::TitleStrip* lblCaption_;

@@ -5,6 +5,7 @@
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/modApiDeclaration.h"
+#include "foundation/modMessages.h"
 #include "foundation/windows/DragForm.h"
 #include "foundation/windows/ModalGuard.h"
 #include "platform/ui/ModalShow.h"
@@ -13,6 +14,7 @@
 #include "platform/wia/PhotoPrinting.h"
 #include "shell/clsTray.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QMouseEvent>
 
@@ -126,7 +128,20 @@ void frmPrinter::PrintLocally() {
         items.Add(file);
     }
     platform::wia::CommonDialog dialog;
-    (void)dialog.ShowPhotoPrintingWizard(items);
+    QStringList leftOut;
+    (void)dialog.ShowPhotoPrintingWizard(items, &leftOut);
+    // A photo gone or changed since it joined the set prints no page: the
+    // user is told which.
+    if (!leftOut.isEmpty()) {
+        QStringList names;
+        for (const QString& path : leftOut) {
+            names.append(QDir::toNativeSeparators(path));
+        }
+        (void)modMessages::funcMessageDisplay(
+            999, 48, QStringLiteral("Zembra"),
+            QStringLiteral("These photos could not be read and were left out of the print:\n") +
+                names.join(QLatin1Char('\n')));
+    }
 }
 
 // Every way the chooser closes (Cancel, Esc, the window manager, the end of

@@ -302,7 +302,9 @@ void frmSettings::btnMode_Click(int index) {
 }
 
 void frmSettings::cboUploadSize_Change(int index) {
-    if (index == 0 && !IsLoading && !ProgramState.blnDontShowNote && importantNote()) {
+    // Choosing the entry already shown is no change to the slowest size.
+    const bool toOriginal = index == 0 && cboUploadSize_->PreviousIndex() != 0;
+    if (toOriginal && !IsLoading && !ProgramState.blnDontShowNote && importantNote()) {
         importantNote()();
     }
 }

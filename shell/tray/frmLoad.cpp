@@ -1,6 +1,7 @@
 #include "shell/tray/frmLoad.h"
 
 #include "foundation/ProbeInternet.h"
+#include "foundation/ProgramExit.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/TrayHost.h"
@@ -74,10 +75,8 @@ QPixmap drawPicture(int index) {
     return picture;
 }
 
-frmUploadTo& showMainWindow() {
-    frmUploadTo& window = frmUploadTo::Load();
-    window.show();
-    return window;
+void showMainWindow() {
+    frmUploadTo::Show();
 }
 
 } // namespace
@@ -121,6 +120,7 @@ frmLoad::frmLoad()
 }
 
 frmLoad::~frmLoad() {
+    (void)ProgramExit::setExitHook({});
     TrayHost::setCommonDialog(nullptr);
     ctTray1_->RemoveIcon();
     delete mnuSystrayMenu_;
@@ -130,6 +130,9 @@ frmLoad& frmLoad::Load() {
     const bool fresh = !IsLoaded();
     frmLoad& host = Get();
     if (fresh) {
+        // The program's exit, wherever code below the shell asks for it, takes
+        // the tray menu's exit steps.
+        (void)ProgramExit::setExitHook(&frmLoad::ExitProgram);
         host.ctTray1_->SetIcon();
         showMainWindow();
     }
@@ -186,11 +189,12 @@ void frmLoad::mnuSystrayMenu_ItemClick(int index) {
     try {
         const QString caption = mnuSystrayMenu_->ItemCaption(index);
         if (caption == kHowItWorks) {
-            const QString page =
-                ServicesConfig::value(QStringLiteral("Maker"), QStringLiteral("HowItWorksPage"));
-            if (!page.isEmpty()) {
-                (void)platform::shell::ShellOpen(page);
+            // The maker's page when it is set, else the program's own.
+            QString page = ServicesConfig::value(QStringLiteral("Maker"), QStringLiteral("HowItWorksPage"));
+            if (page.isEmpty()) {
+                page = ProgramState.strResourcesPath + QStringLiteral("howitworks.html");
             }
+            (void)platform::shell::ShellOpen(page);
         } else if (caption == kShow) {
             showMainWindow();
         } else if (caption == kExit) {

@@ -23,7 +23,8 @@ public:
     frmLoad();
     ~frmLoad() override;
 
-    // Loads the host: puts the icon into the tray and shows the main window,
+    // Loads the host: makes ExitProgram the program's exit steps
+    // (ProgramExit), puts the icon into the tray and shows the main window,
     // whose own load runs to its end before this returns.
     static frmLoad& Load();
     // The start routine's last steps: Load, then the timer is enabled, so the

@@ -93,6 +93,10 @@ void frmFilesCount::setIntFileCount(std::int16_t count) {
     lblFileCount_->setText(QString::number(lblFileCount_->text().toLongLong() + 1));
 }
 
+void frmFilesCount::reject() {
+    cancelClicked();
+}
+
 void frmFilesCount::cancelClicked() {
     ProgramState.blnCancelAdding = true;
     Unload(this);

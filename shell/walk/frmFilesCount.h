@@ -34,6 +34,10 @@ public:
     [[nodiscard]] QLabel* lblFileCount() const { return lblFileCount_; }
     [[nodiscard]] DialogButton* btnCancel() const { return btnCancel_; }
 
+    // Esc and the window manager's close cancel the intake as Cancel does:
+    // a hidden window would leave the intake running with no way to stop it.
+    void reject() override;
+
 private:
     void cancelClicked();
 

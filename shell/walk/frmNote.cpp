@@ -7,6 +7,8 @@
 #include "platform/ui/WorkArea.h"
 #include "platform/ui/ctCheck.h"
 
+#include <QKeyEvent>
+
 namespace {
 constexpr int FormWidth = 5400;
 constexpr int FormHeight = 4260;
@@ -49,6 +51,17 @@ frmNote::frmNote()
     OnDialogButtonClick(cmdNo_, this, [this] { done(Accepted); });
     connect(btnClose_, &platform::ui::CloseLabel::clicked, this, [this] { done(Rejected); });
     platform::ui::CentreOnScreen(this);
+}
+
+void frmNote::keyPressEvent(QKeyEvent* event) {
+    // Ok is the default button: Return confirms the note wherever the focus
+    // is. (The button itself answers keys only after a mouse press on it.)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        done(Accepted);
+        return;
+    }
+    StyledDialog::keyPressEvent(event);
 }
 
 void frmNote::done(int result) {

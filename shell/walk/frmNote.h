@@ -9,8 +9,8 @@ class ctCheck;
 }
 
 // The important note of the slowest upload size: shown modally, closed by
-// "Ok" or the "X"; on closing, blnDontShowNote takes the check box's state
-// for the rest of the run (it is not written to the settings).
+// "Ok" (also Return), the "X", Esc or the window manager; on closing, blnDontShowNote takes the check box's
+// state for the rest of the run (it is not written to the settings).
 class frmNote final : public platform::ui::StyledDialog, public platform::ui::FormInstance<frmNote> {
     Q_OBJECT
 public:
@@ -21,6 +21,9 @@ public:
     [[nodiscard]] platform::ui::CloseLabel* btnClose() const { return btnClose_; }
 
     void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     platform::ui::ctCheck* chkDoNotShowMeAgain_;

@@ -119,8 +119,10 @@ bool IsPhotoExtension(const QString& strPath) {
 }
 
 bool IsUnsafePath(const QString& strPath) {
+    // A NUL cannot stand in a file name: the file system would see the name
+    // cut there, another file's.
     return strPath.contains(QLatin1Char('\t')) || strPath.contains(QLatin1Char('\n')) ||
-           strPath.contains(QLatin1Char('\r'));
+           strPath.contains(QLatin1Char('\r')) || strPath.contains(QChar(u'\0'));
 }
 
 void WalkFolder(const QString& strFolder, const WalkTarget& target) {

@@ -9,7 +9,8 @@ namespace modSendFiles {
 [[nodiscard]] bool IsPhotoExtension(const QString& strPath);
 
 // True when the path cannot travel in an upload job's tab-joined file list
-// (it holds a tab or a line break); the intake treats it as a wrong type.
+// (it holds a tab or a line break) or names no file at all (it holds a NUL);
+// the intake treats it as a wrong type.
 [[nodiscard]] bool IsUnsafePath(const QString& strPath);
 
 // What a walk does with the files it finds: limitReached() is asked before a

@@ -9,6 +9,11 @@ line per request once its record is written) and answers by path:
 * /missing 404;  /broken 500;
 * /close   reads the request, then drops the connection without a reply;
 * /hang    reads the request and never answers;
+* /trickle 200 with the headers at once, then its page's bytes one every
+           two seconds;
+* /held    the first request gets the page at once; every later one waits
+           until a request for /release has come, then gets the page
+           (/hold starts this anew);
 * anything else 404.
 
 Every request's record (JSON, one line per request in the log file) holds its
@@ -34,6 +39,9 @@ PAGE = b"""<!DOCTYPE html>
 """
 
 
+# Three bytes: trickled, they take six seconds.
+TRICKLED = b"<p>"
+
 Server = fake_services.Server
 
 
@@ -58,12 +66,42 @@ class Handler(fake_services.QuietHandler):
         if path == "/hang":
             self.server.hang.wait()
             return
+        if path == "/release":
+            self.server.released.set()
+        if path == "/hold":
+            with self.server.held_lock:
+                self.server.held_seen = False
+                self.server.released.clear()
+        if path == "/held":
+            with self.server.held_lock:
+                first = not self.server.held_seen
+                self.server.held_seen = True
+            if not first:
+                self.server.released.wait()
+            path = "/page"
+        if path == "/trickle":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(TRICKLED)))
+            self.end_headers()
+            self.wfile.flush()
+            try:
+                for i in range(len(TRICKLED)):
+                    if self.server.hang.wait(2):
+                        return
+                    self.wfile.write(TRICKLED[i:i + 1])
+                    self.wfile.flush()
+            except OSError:
+                pass
+            self.close_connection = True
+            return
         if path == "/close":
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
             return
         status, content = {"/page": (200, PAGE), "/missing": (404, b"no such page"),
-                           "/broken": (500, b"server fault")}.get(path, (404, b"no such page"))
+                           "/broken": (500, b"server fault"), "/release": (200, b"released"),
+                           "/hold": (200, b"holding")}.get(path, (404, b"no such page"))
         self.send_response(status)
         self.send_header("Content-Type", "text/html; charset=utf-8")
         self.send_header("Content-Length", str(len(content)))
@@ -78,6 +116,9 @@ def main():
     args = parser.parse_args()
     server = Server(("127.0.0.1", 0), Handler)
     server.hang = threading.Event()
+    server.released = threading.Event()
+    server.held_lock = threading.Lock()
+    server.held_seen = False
     lock = threading.Lock()
     log = open(args.log, "a", encoding="utf-8")
 
@@ -93,6 +134,7 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()
     server.hang.set()
+    server.released.set()
     server.shutdown()
 
 

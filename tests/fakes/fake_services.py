@@ -50,6 +50,9 @@ from oauthlib.oauth1.rfc5849 import signature as oauth_signature
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # The upload server opens many connections at once; a short backlog
+    # would make some wait for a retried connect.
+    request_queue_size = 128
 
     def get_request(self):
         conn, addr = super().get_request()

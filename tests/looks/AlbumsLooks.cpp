@@ -1,9 +1,11 @@
 // The destination chooser for each service, with a list and empty. The
 // lists come from sync folders made here; Facebook, which lists only through
 // the service, is pointed at a closed local port and gets its albums added
-// after the load. Nothing leaves this computer.
+// after the load; the report of its failed listing is answered OK. Nothing
+// leaves this computer.
 #include "Looks.h"
 #include "foundation/ProgramState.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WorkArea.h"
 #include "shell/albums/frmAlbums.h"
 #include "shell/unicode/ctlUnicodeCombo.h"
@@ -42,6 +44,8 @@ void renderAlbums(const QString& folder) {
     }
     const QString empty = home + QStringLiteral("/empty/");
     QDir().mkpath(empty);
+    platform::ui::MessageBoxPresenter boxes =
+        platform::ui::setMessageBoxPresenter([](const platform::ui::MessageBoxRequest&) { return 1; });
 
     const struct {
         AlbumsService service;
@@ -78,6 +82,7 @@ void renderAlbums(const QString& folder) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+    (void)platform::ui::setMessageBoxPresenter(std::move(boxes));
     ProgramState = before;
     if (oldData.isNull()) {
         qunsetenv("XDG_DATA_HOME");

@@ -1,6 +1,6 @@
 // The photo intake: the main window's drop zone in its four looks (idle and
-// dragged over, with an empty set and with photos), the scan progress window
-// and the important note.
+// dragged over, with an empty set and with photos) and with a count after a
+// Browse, the scan progress window and the important note.
 #include "Looks.h"
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"
@@ -61,6 +61,17 @@ void renderIntake(const QString& folder) {
         looks::grabWindow(&window).save(dir +
                                         QStringLiteral("intake_dropzone_%1.png").arg(QLatin1String(s.name)));
     }
+    // Browse keeps the picture: photos browsed into an empty set show their
+    // count over the empty set's picture.
+    const std::int32_t count = ProgramState.objTray->Count();
+    window.ShowDropZoneState(1);
+    ProgramState.objTray->RemoveAll();
+    window.ShowDropZoneState(1);
+    window.lblFileCount()->setText(QString::number(count));
+    window.lblFileCount()->show();
+    looks::grabWindow(&window).save(dir + QStringLiteral("intake_dropzone_5_browsed_empty_picture.png"));
+    window.lblFileCount()->setText(QStringLiteral("100"));
+    looks::grabWindow(&window).save(dir + QStringLiteral("intake_dropzone_6_browsed_hundred.png"));
 
     frmFilesCount& progress = frmFilesCount::ShowFor(&window);
     window.setEnabled(false);

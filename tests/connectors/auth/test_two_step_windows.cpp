@@ -10,7 +10,6 @@
 #include "platform/ui/WorkArea.h"
 
 #include <QApplication>
-#include <QPixmap>
 #include <QSignalSpy>
 
 using connectors::frmAuthorize;
@@ -152,19 +151,15 @@ TEST_F(TwoStepWindowsTest, TitleFrameAndLabelDragTheWindowTheTextsDoNot) {
     EXPECT_EQ(drags.count(), 3) << "the body texts do not drag";
 }
 
-TEST_F(TwoStepWindowsTest, LoadingCentresTakesTheIconAndGivesBackTheArrow) {
+// The window's icon is the one the program's start gives the application
+// (the start routine's cases check it on this window).
+TEST_F(TwoStepWindowsTest, LoadingCentresAndGivesBackTheArrow) {
     platform::ui::setWorkAreaProvider([] { return std::optional<QRect>(QRect(0, 0, 1024, 768)); });
-    QPixmap icon(16, 16);
-    icon.fill(Qt::red);
-    QApplication::setWindowIcon(QIcon(icon));
     const frmCompleteAuthorization& c = frmCompleteAuthorization::Get();
-    EXPECT_FALSE(c.windowIcon().isNull());
-    EXPECT_EQ(c.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     const int width = platform::ui::WidthTwips(&c);
     const int height = platform::ui::HeightTwips(&c);
     EXPECT_EQ(c.x(), platform::ui::TwipsToPixelsX((15360 - width) / 2));
     EXPECT_EQ(c.y(), platform::ui::TwipsToPixelsY((11820 - height) / 2 - 300));
-    QApplication::setWindowIcon(QIcon());
 
     const frmAuthorize& a = frmAuthorize::Get();
     EXPECT_EQ(a.x(), platform::ui::TwipsToPixelsX((15360 - platform::ui::WidthTwips(&a)) / 2));

@@ -15,7 +15,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -191,11 +194,25 @@ TEST_F(OrderWindow, NoCartMeansNoDone) {
     }
 }
 
-TEST_F(OrderWindow, CancelAnsweredNoGoesOnAndYesStops) {
+// Only Yes stops the order; No, Esc and the window manager's close go on,
+// also right after a Yes has been the box's last answer.
+TEST_F(OrderWindow, CancelQuestionStopsTheOrderOnlyOnYes) {
     for (int i = 0; i < 4; ++i) {
         addPhoto(QStringLiteral("p%1.jpg").arg(i));
     }
-    for (const bool yes : {false, true}) {
+    const struct {
+        const char* how;
+        bool stops;
+        std::function<void(frmMsgBox*)> answer;
+    } answers[] = {
+        {"Yes", true, [](frmMsgBox* b) { clickButton(b->cmdYes()); }},
+        {"Esc", false, [](frmMsgBox* b) { QTest::keyClick(b, Qt::Key_Escape); }},
+        {"Yes", true, [](frmMsgBox* b) { clickButton(b->cmdYes()); }},
+        {"window manager close", false, [](frmMsgBox* b) { b->windowHandle()->close(); }},
+        {"No", false, [](frmMsgBox* b) { clickButton(b->cmdNo()); }},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.how);
         opened.clear();
         auto& w = open();
         typeLogin(w, kPrintEmail, kPrintPassword);
@@ -208,19 +225,18 @@ TEST_F(OrderWindow, CancelAnsweredNoGoesOnAndYesStops) {
             }
         });
         ScriptedPresenter presenter;
-        presenter.expectWindow({QStringLiteral("frmMsgBox")}, [yes](QWidget* box) {
-            auto* msg = static_cast<frmMsgBox*>(box);
-            clickButton(yes ? msg->cmdYes() : msg->cmdNo());
-        });
-        if (!yes) {
+        presenter.expectWindow({QStringLiteral("frmMsgBox")},
+                               [&a](QWidget* box) { a.answer(static_cast<frmMsgBox*>(box)); });
+        if (!a.stops) {
             presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
         }
         w.LoginAndUpload();
         presenter.finish();
         // Confirmed while the second photo's count is shown: no third photo is sent.
-        EXPECT_EQ(printRecords(*fake, QStringLiteral("UploadFile")).size(), yes ? 2 : 4);
-        EXPECT_EQ(opened.size(), yes ? 0 : 1);
+        EXPECT_EQ(printRecords(*fake, QStringLiteral("UploadFile")).size(), a.stops ? 2 : 4);
+        EXPECT_EQ(opened.size(), a.stops ? 0 : 1);
         EXPECT_EQ(printRecords(*fake, QStringLiteral("EndSession")).size(), 1);
+        EXPECT_EQ(frmMsgBox::ReturnCode(), a.stops ? 0 : std::string_view(a.how) == "No" ? 1 : 2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

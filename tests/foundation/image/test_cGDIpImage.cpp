@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace gdip = platform::gdiplus;
 using namespace fixtures;
@@ -465,6 +466,93 @@ TEST_F(ImageCheck, HostileHeadersAreRefusedWithoutLargeAllocations) {
     EXPECT_FALSE(load(bmp));
     EXPECT_FALSE(load(pngClaiming(60000, 60000)));
     EXPECT_FALSE(load(pngClaiming(0x7fffffff, 1)));
+}
+
+// Kilobytes of a field of /proc/self/status ("VmData").
+long long statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return -1;
+}
+
+// While it lives, the process may take only `headroom` more bytes of data
+// memory (heap and private mappings; a mapping of a file for reading does not
+// count): an allocation beyond that fails.
+class DataMemoryLimit {
+public:
+    explicit DataMemoryLimit(long long headroom) {
+        EXPECT_EQ(::getrlimit(RLIMIT_DATA, &previous_), 0);
+        rlimit limit = previous_;
+        limit.rlim_cur = rlim_t(statusKb("VmData") * 1024 + headroom);
+        EXPECT_EQ(::setrlimit(RLIMIT_DATA, &limit), 0);
+    }
+    ~DataMemoryLimit() { ::setrlimit(RLIMIT_DATA, &previous_); }
+    DataMemoryLimit(const DataMemoryLimit&) = delete;
+    DataMemoryLimit& operator=(const DataMemoryLimit&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+// A picture at the start of a file that goes on for gigabytes (a sparse
+// file: the rest is a hole) is judged by the picture, with memory for the
+// picture alone; the file's bytes are neither read nor copied.
+TEST_F(ImageCheck, LargeFilesCostThePictureNotTheFile) {
+    const QImage picture = solid(64, 48, QColor(10, 200, 30));
+    const qint64 twoGiB = (qint64(1) << 31) - 1;
+    QByteArray icon = iconFile({encoded(picture, "png")});
+    QByteArray entrySize;
+    le32(entrySize, std::uint32_t(twoGiB - 22)); // the entry runs to the end of the file
+    icon.replace(6 + 8, 4, entrySize);
+    const struct {
+        const char* name;
+        QByteArray start;
+        qint64 size;
+        std::int32_t type;
+        int width, height;
+    } cases[] = {
+        {"JPEG in 4 GiB less one byte", encoded(picture, "jpeg"), (qint64(1) << 32) - 1, cGDIpImage::TypeJpeg,
+         64, 48},
+        {"PNG", encoded(picture, "png"), twoGiB, cGDIpImage::TypePng, 64, 48},
+        {"GIF", gif({1, 2}), twoGiB, cGDIpImage::TypeGif, 1, 1},
+        {"BMP", encoded(picture, "bmp"), twoGiB, cGDIpImage::TypeBmp, 64, 48},
+        {"icon with a PNG entry as long as the file", icon, twoGiB, cGDIpImage::TypeIcon | 32, 64, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QStringLiteral("large"), c.start);
+        ASSERT_TRUE(QFile::resize(path, c.size));
+        // The peak of resident memory starts again from here; pages of the
+        // file that were looked at would count in it.
+        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+        ASSERT_TRUE(clearRefs.open(QIODevice::WriteOnly));
+        ASSERT_EQ(clearRefs.write("5"), 1);
+        clearRefs.close();
+        const long long residentBefore = statusKb("VmRSS");
+        {
+            DataMemoryLimit limit(qint64(256) << 20);
+            EXPECT_TRUE(image.LoadPicture_FileName(path, token, true));
+        }
+        EXPECT_LT(statusKb("VmHWM") - residentBefore, 64 * 1024) << "kB of resident memory added";
+        EXPECT_EQ(image.ImageType(), c.type);
+        EXPECT_EQ(image.Width(), c.width);
+        EXPECT_EQ(image.Height(), c.height);
+        image.Clear();
+        QFile::remove(path);
+    }
+    // From 4 GiB on a file is refused, whatever its start.
+    const QString path = file(QStringLiteral("huge.jpg"), encoded(picture, "jpeg"));
+    ASSERT_TRUE(QFile::resize(path, qint64(1) << 32));
+    EXPECT_FALSE(image.LoadPicture_FileName(path, token, true));
+    EXPECT_EQ(image.ImageType(), cGDIpImage::TypeNone);
 }
 
 TEST(GDIpToken, ImagesKeepGdiPlusRunningUntilTheyLetGo) {

@@ -16,8 +16,10 @@
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <map>
+#include <string_view>
 
 using platform::ui::TwipsToPixelsX;
 using platform::ui::TwipsToPixelsY;
@@ -156,29 +158,50 @@ TEST_F(WindowsTest, MessageBoxButtonRowFollowsTheCancelRule) {
     }
 }
 
-TEST_F(WindowsTest, MessageBoxReturnCodeComesOnlyFromItsFourControls) {
+TEST_F(WindowsTest, MessageBoxAnswersYesOnlyForItsYesButton) {
     struct Step {
+        const char* how;
         std::function<void(frmMsgBox&)> close;
         int expected;
     };
+    // Esc and every close that is not a button answer as the close label
+    // does, whatever the box answered before.
     const Step steps[] = {
-        {[](frmMsgBox& b) { clickButton(b.cmdYes()); }, 0},
-        {[](frmMsgBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, 0},
-        {[](frmMsgBox& b) { clickButton(b.cmdCancel()); }, 2},
-        {[](frmMsgBox& b) { b.close(); }, 2},
-        {[](frmMsgBox& b) { clickButton(b.cmdNo()); }, 1},
-        {[](frmMsgBox& b) { QTest::mouseClick(b.lblClose(), Qt::LeftButton); }, 2},
+        {"Yes", [](frmMsgBox& b) { clickButton(b.cmdYes()); }, 0},
+        {"No", [](frmMsgBox& b) { clickButton(b.cmdNo()); }, 1},
+        {"Cancel", [](frmMsgBox& b) { clickButton(b.cmdCancel()); }, 2},
+        {"close label", [](frmMsgBox& b) { QTest::mouseClick(b.lblClose(), Qt::LeftButton); }, 2},
+        {"Esc", [](frmMsgBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, 2},
+        {"widget close", [](frmMsgBox& b) { b.close(); }, 2},
+        {"window close", [](frmMsgBox& b) { b.windowHandle()->close(); }, 2},
     };
-    for (const Step& s : steps) {
-        frmMsgBox& box = frmMsgBox::Get();
-        box.ShowCancel(true);
-        box.ShowYes(true);
-        box.ShowNo(true);
-        presentByName({{QStringLiteral("frmMsgBox"), [&](QWidget*) { s.close(box); }}});
-        modMain::ShowModal(&box);
-        EXPECT_EQ(frmMsgBox::ReturnCode(), s.expected);
-        EXPECT_FALSE(frmMsgBox::IsLoaded()) << "every way of closing unloads the box";
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const bool withCancel : {true, false}) {
+        for (const int before : {0, 1}) {
+            for (const Step& s : steps) {
+                if (!withCancel && std::string_view(s.how) == "Cancel") {
+                    continue; // no Cancel button to press
+                }
+                SCOPED_TRACE(testing::Message() << s.how << " after " << before << " cancel " << withCancel);
+                // The answer left by the box before.
+                frmMsgBox& first = frmMsgBox::Get();
+                presentByName({{QStringLiteral("frmMsgBox"), [&](QWidget*) {
+                                    clickButton(before == 0 ? first.cmdYes() : first.cmdNo());
+                                }}});
+                modMain::ShowModal(&first);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_EQ(frmMsgBox::ReturnCode(), before);
+
+                frmMsgBox& box = frmMsgBox::Get();
+                box.ShowCancel(withCancel);
+                box.ShowYes(true);
+                box.ShowNo(true);
+                presentByName({{QStringLiteral("frmMsgBox"), [&](QWidget*) { s.close(box); }}});
+                modMain::ShowModal(&box);
+                EXPECT_EQ(frmMsgBox::ReturnCode(), s.expected);
+                EXPECT_FALSE(frmMsgBox::IsLoaded()) << "every way of closing unloads the box";
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
     }
 }
 
@@ -317,7 +340,8 @@ TEST_F(WindowsTest, ConnectionErrorOkEndsTheProgramOnlyWhileTheAuthorizationWind
                             flagWhileUp = ProgramState.blnModalOpen;
                             clickButton(box->cmdOK());
                             if (box->isVisible()) {
-                                box->reject(); // the program "ended": let the test go on
+                                // The program "ended": close the box bare to let the test go on.
+                                box->QDialog::done(QDialog::Rejected);
                             }
                         }}});
         modMain::ShowModal(&frmInternetConnection::Get());

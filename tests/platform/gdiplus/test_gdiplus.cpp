@@ -5,6 +5,8 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -60,6 +62,57 @@ TEST(OleStream, GuidTextAndStreams) {
     EXPECT_EQ(read, 2u);
     EXPECT_EQ(QByteArray(out, 2), QByteArray("ef"));
     EXPECT_NE(s->Seek(-1, STREAM_SEEK_SET, nullptr), S_OK);
+}
+
+// A mapped file shows its bytes; views share them; when another writer cuts
+// the file short while it is mapped, its lost pages read as zeros and mark
+// the block damaged instead of ending the process. Mappings are released
+// with their blocks, however many come and go.
+TEST(OleStream, MappedFilesAndViews) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mapped"));
+    const qsizetype pages = 4 * 65536; // beyond any page size
+    QByteArray content(pages, 'x');
+    content[0] = 'a';
+    content[pages - 1] = 'z';
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), content.size());
+    }
+    const auto open = [&path] {
+        auto file = std::make_unique<QFile>(path);
+        EXPECT_TRUE(file->open(QIODevice::ReadOnly));
+        return file;
+    };
+    HGLOBAL mapped = GlobalMapFile(open());
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(GlobalSize(mapped), pages);
+    EXPECT_EQ(mapped->at(0), 'a');
+    EXPECT_EQ(mapped->at(pages - 1), 'z');
+    EXPECT_FALSE(GlobalMappingDamaged(mapped));
+    const HGLOBAL view = GlobalView(mapped, pages - 3, 3);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(*view, QByteArray("xxz"));
+    EXPECT_FALSE(GlobalView(mapped, pages - 2, 3));
+    EXPECT_FALSE(GlobalView(mapped, -1, 1));
+
+    ASSERT_TRUE(QFile::resize(path, 65536));
+    EXPECT_EQ(mapped->at(pages - 1), '\0') << "a page the file no longer holds";
+    EXPECT_TRUE(GlobalMappingDamaged(mapped));
+    EXPECT_TRUE(GlobalMappingDamaged(view));
+    EXPECT_EQ(mapped->at(0), 'a') << "the pages the file still holds";
+    mapped.reset();
+    EXPECT_TRUE(GlobalMappingDamaged(view)) << "the view keeps the mapping";
+
+    auto empty = std::make_unique<QFile>(dir.filePath(QStringLiteral("empty")));
+    ASSERT_TRUE(empty->open(QIODevice::WriteOnly));
+    EXPECT_FALSE(GlobalMapFile(std::move(empty)));
+    for (int i = 0; i < 200; ++i) {
+        const HGLOBAL again = GlobalMapFile(open());
+        ASSERT_TRUE(again) << i;
+        EXPECT_FALSE(GlobalMappingDamaged(again));
+    }
 }
 
 TEST(GdiPlusStartup, NothingDecodesWhileGdiPlusIsDown) {

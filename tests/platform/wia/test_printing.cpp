@@ -2,12 +2,14 @@
 
 #include "platform/ui/ModalShow.h"
 #include "platform/wia/PhotoPrinting.h"
+#include "support/LargeBmp.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -119,13 +121,34 @@ TEST_F(PhotoPrinting, OnePhotoAPageInTheListsOrderUnreadableOnesSkipped) {
     QFile(files[2]).resize(10);
     QPrinter printer(QPrinter::HighResolution);
     printToPdf(printer);
-    EXPECT_EQ(platform::wia::printPhotos(printer, files), 3);
+    QStringList leftOut;
+    EXPECT_EQ(platform::wia::printPhotos(printer, files, &leftOut), 3);
+    EXPECT_EQ(leftOut, (QStringList{files[1], files[2]}));
     ASSERT_EQ(pdfPageCount(pdf()), 3);
     const QList<Page> pages = pdfPages(dir, pdf());
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(near(pages[0].at(0.5, 0.5), Qt::red));
     EXPECT_TRUE(near(pages[1].at(0.5, 0.5), Qt::green));
     EXPECT_TRUE(near(pages[2].at(0.5, 0.5), Qt::blue));
+}
+
+// A BMP above Qt's own allocation limit (36 megapixels: 144 MB decoded) but
+// within the image check's, which the photo set accepts, prints. Qt's limit
+// is set as a fresh process has it: nothing has raised it before.
+TEST_F(PhotoPrinting, PhotosTheImageCheckAcceptsPrintAboveQtsOwnLimit) {
+    QImageReader::setAllocationLimit(128);
+    const QString bmp = support::writeLargeBmp(dir.filePath(QStringLiteral("large.bmp")), 6000, 6000);
+    QPrinter printer(QPrinter::HighResolution);
+    printToPdf(printer);
+    QStringList leftOut;
+    EXPECT_EQ(platform::wia::printPhotos(printer, {bmp}, &leftOut), 1);
+    EXPECT_TRUE(leftOut.isEmpty());
+    EXPECT_EQ(QImageReader::allocationLimit(), 128) << "Qt's limit is put back after printing";
+    ASSERT_EQ(pdfPageCount(pdf()), 1);
+    const QList<Page> pages = pdfPages(dir, pdf());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(near(pages[0].at(0.5, 0.5), Qt::red));
+    EXPECT_TRUE(near(pages[0].at(0.5, 0.3), Qt::black));
 }
 
 TEST_F(PhotoPrinting, LandscapePhotoIsTurnedToPrintLarger) {

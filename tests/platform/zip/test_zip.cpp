@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using platform::zip::ZipArchive;
@@ -196,34 +199,56 @@ TEST_F(ZipTest, MemoryFilesAreAskedForWhileWritingOneAtATime) {
     EXPECT_EQ(r.entry(2).value(u"method"_qs).toInt(), Stored);
 }
 
+// Unreadable memory files among readable ones are left out, and every file
+// is asked for once (in pieces: one request a piece), whatever fails: the
+// archive is not written anew. The names are those the archive would have
+// had without the unreadable files.
 TEST_F(ZipTest, MemoryFilesMayComeInPiecesAndEmptyOnesAreLeftOut) {
     const QByteArray photo = imageBytes("JPEG", 120, 80);
+    const QStringList names = {u"a.jpg"_qs, u"a.jpg"_qs, u"a.jpg"_qs, u"b.jpg"_qs,
+                               u"A.JPG"_qs, u"c.png"_qs, u"c.png"_qs};
+    const std::set<int> unreadable = {1, 3, 6};
     ZipArchive zip;
     applyTable(zip, archive());
     int next = 0;
     zip.QueryMemoryFile = [&](std::int32_t& tag, QString& name, bool& provided) {
-        provided = next < 3;
+        provided = next < names.size();
         tag = next;
-        name = QStringList{u"one.jpg"_qs, u"unreadable.jpg"_qs, u"three.jpg"_qs}.value(next);
+        name = names.value(next);
         ++next;
     };
-    // Written anew without the unreadable file, so the others are asked for again.
-    std::map<int, int> pieces;
+    std::map<int, int> requests;
     zip.ZippingMemoryFile = [&](std::int32_t tag, const QString&, QByteArray& data, bool& end) {
-        if (tag == 1) {
+        const int piece = requests[tag]++;
+        if (unreadable.count(tag)) {
             return; // the owner could not read this one
         }
-        const int piece = pieces[tag]++ % 2;
         const qsizetype half = photo.size() / 2;
         data = piece == 0 ? photo.left(half) : photo.mid(half);
         end = piece == 1;
     };
     ASSERT_EQ(zip.Zip(), ZipResult::Success);
+    for (int tag = 0; tag < names.size(); ++tag) {
+        EXPECT_EQ(requests[tag], unreadable.count(tag) ? 1 : 2) << "requests for " << tag;
+    }
     const Read r = readArchive(archive());
-    EXPECT_EQ(r.names(), (QStringList{u"one.jpg"_qs, u"three.jpg"_qs}));
+    EXPECT_EQ(r.names(), (QStringList{u"a.jpg"_qs, u"a (1) .jpg"_qs, u"A (2) .JPG"_qs, u"c.png"_qs}));
     for (int i = 0; i < r.entries.size(); ++i) {
         EXPECT_EQ(r.entry(i).value(u"sha256"_qs).toString(), sha256(photo));
     }
+
+    // None readable: nothing to zip, no archive left, each asked for once.
+    QFile::remove(archive());
+    requests.clear();
+    next = 0;
+    zip.ZippingMemoryFile = [&](std::int32_t tag, const QString&, QByteArray&, bool&) { ++requests[tag]; };
+    EXPECT_EQ(zip.Zip(), ZipResult::NothingToZip);
+    EXPECT_EQ(requests.size(), std::size_t(names.size()));
+    for (const auto& [tag, count] : requests) {
+        EXPECT_EQ(count, 1) << tag;
+    }
+    EXPECT_FALSE(QFileInfo::exists(archive()));
+    EXPECT_TRUE(zip.WrittenArchive().isEmpty());
 }
 
 TEST_F(ZipTest, EntryNamesAreDistinctUtf8AndCarryNoFolder) {
@@ -310,6 +335,31 @@ TEST_F(ZipTest, UnreadableDiskFilesAreLeftOutAndReported) {
         names.append(u"locked.jpg"_qs);
     }
     EXPECT_EQ(readArchive(zip.WrittenArchive()).names(), names);
+}
+
+// Disk files are opened one at a time while the archive is written: many
+// photos fit in a few file handles.
+TEST_F(ZipTest, ManyDiskFilesNeedFewFileHandles) {
+    ZipArchive zip;
+    applyTable(zip, archive());
+    QStringList names;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("p%1.jpg").arg(i);
+        zip.AddFile(write(u"many/"_qs + name, QByteArray("\xFF\xD8\xFF") + QByteArray::number(i)));
+        names.append(name);
+    }
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+    const qsizetype open =
+        QDir(u"/proc/self/fd"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    rlimit limit = previous;
+    limit.rlim_cur = rlim_t(open + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    const std::int32_t result = zip.Zip();
+    ::setrlimit(RLIMIT_NOFILE, &previous);
+    EXPECT_EQ(result, ZipResult::Success);
+    EXPECT_TRUE(zip.SkippedFiles().isEmpty());
+    EXPECT_EQ(readArchive(archive()).names(), names);
 }
 
 TEST_F(ZipTest, FailuresLeaveNoArchive) {

@@ -122,15 +122,20 @@ protected:
 
     // Shows the chooser for the service as the destination buttons do, with
     // the caller's preset, and lets act work it while it is up. act runs
-    // with the window loaded; what the caller received comes back.
+    // with the window loaded; what the caller received comes back. What the
+    // load shows before the window appears is expected by expectedFirst.
     QString choose(AlbumsService service, const QString& preset, const std::function<void(frmAlbums&)>& act,
-                   const std::function<void(ScriptedPresenter&)>& moreExpected = {}) {
+                   const std::function<void(ScriptedPresenter&)>& moreExpected = {},
+                   const std::function<void(ScriptedPresenter&)>& expectedFirst = {}) {
         caller = std::make_unique<AlbumCaller>();
         caller->setProperty(frmAlbums::ResultProperty, preset);
         caller->writes = 0;
         // One presenter at a time: a presenter going restores the one before it.
         presenter.reset();
         presenter = std::make_unique<ScriptedPresenter>(60000);
+        if (expectedFirst) {
+            expectedFirst(*presenter);
+        }
         presenter->expectWindow({QStringLiteral("frmAlbums")}, [&](QWidget* w) {
             auto* chooser = qobject_cast<frmAlbums*>(w);
             ASSERT_NE(chooser, nullptr);

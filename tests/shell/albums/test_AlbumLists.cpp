@@ -106,6 +106,50 @@ TEST(GoogleDriveReplies, ItemsWithoutSkipRule) {
     EXPECT_TRUE(AlbumLists::GoogleDriveFolders(QStringLiteral(R"({"items": null})")).isEmpty());
 }
 
+// Whether a reply was read at all: an empty listing is read, a reply that
+// is not the listing (a failure, another shape) is not, so the chooser can
+// report it instead of showing an empty list.
+TEST(ListingReplies, AReplyThatIsNotTheListingIsNotRead) {
+    using Reader = Entries (*)(const QString&, bool*);
+    const struct {
+        const char* name;
+        Reader reader;
+        QString reply;
+        bool read;
+    } cases[] = {
+        {"DropboxEmpty", &AlbumLists::DropboxFolders, dropboxReply(QString()), true},
+        {"DropboxNotJson", &AlbumLists::DropboxFolders, QStringLiteral("<html>502</html>"), false},
+        {"DropboxEmptyText", &AlbumLists::DropboxFolders, QString(), false},
+        {"DropboxError", &AlbumLists::DropboxFolders, QStringLiteral(R"({"error": "Unauthorized"})"), false},
+        {"DropboxFewerMembers", &AlbumLists::DropboxFolders, QStringLiteral(R"({"contents": []})"), false},
+        {"DropboxEighthNotAList", &AlbumLists::DropboxFolders,
+         QStringLiteral(R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"contents":"x"})"), false},
+        {"SkyDriveEmpty", &AlbumLists::SkyDriveFolders, QStringLiteral(R"({"data": []})"), true},
+        {"SkyDriveNoData", &AlbumLists::SkyDriveFolders, QStringLiteral(R"({"value": []})"), false},
+        {"SkyDriveDataNotAList", &AlbumLists::SkyDriveFolders, QStringLiteral(R"({"data": {"id": "x"}})"),
+         false},
+        {"SkyDriveArray", &AlbumLists::SkyDriveFolders, QStringLiteral("[1,2]"), false},
+        {"GoogleEmpty", &AlbumLists::GoogleDriveFolders, QStringLiteral(R"({"items": []})"), true},
+        {"GoogleNull", &AlbumLists::GoogleDriveFolders, QStringLiteral(R"({"items": null})"), false},
+        {"GoogleError", &AlbumLists::GoogleDriveFolders,
+         QStringLiteral(R"({"error": {"code": 401, "message": "Invalid Credentials"}})"), false},
+        {"FacebookEmpty", &AlbumLists::FacebookAlbums,
+         QStringLiteral(R"(<?xml version="1.0"?><fql_query_response list="true"/>)"), true},
+        {"FacebookNamespaced", &AlbumLists::FacebookAlbums,
+         QStringLiteral(R"(<fb:fql_query_response xmlns:fb="http://api.facebook.com/1.0/"/>)"), true},
+        {"FacebookError", &AlbumLists::FacebookAlbums,
+         QStringLiteral("<error_response><error_code>190</error_code></error_response>"), false},
+        {"FacebookNotXml", &AlbumLists::FacebookAlbums, QStringLiteral(R"({"error": "Unauthorized"})"),
+         false},
+        {"FacebookEmptyText", &AlbumLists::FacebookAlbums, QString(), false},
+    };
+    for (const auto& c : cases) {
+        bool read = !c.read;
+        (void)c.reader(c.reply, &read);
+        EXPECT_EQ(read, c.read) << c.name;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -139,6 +183,19 @@ TEST(SyncFolders, DirectVisibleSubFoldersWithTheSkipRuleWhereAsked) {
                            QStringLiteral("Trips"), QStringLiteral("a & b #%")}));
     EXPECT_TRUE(AlbumLists::SyncFolders(root + QStringLiteral("missing/"), false).isEmpty());
     EXPECT_TRUE(AlbumLists::SyncFolders(QString(), false).isEmpty());
+    // An empty folder is read; a missing one, a file or no folder is not.
+    const struct {
+        QString folder;
+        bool read;
+    } cases[] = {{root + QStringLiteral("Trips/Inner/"), true},
+                 {root + QStringLiteral("missing/"), false},
+                 {root + QStringLiteral("photo.jpg"), false},
+                 {QString(), false}};
+    for (const auto& c : cases) {
+        bool read = !c.read;
+        EXPECT_TRUE(AlbumLists::SyncFolders(c.folder, false, &read).isEmpty()) << c.folder.toStdString();
+        EXPECT_EQ(read, c.read) << c.folder.toStdString();
+    }
 }
 
 TEST(NewNames, RefusedOnlyWhereTheyCannotBeAFolder) {

@@ -290,34 +290,72 @@ INSTANTIATE_TEST_SUITE_P(Sources, Listing,
 struct EmptyCase {
     const char* label;
     AlbumsService service;
-    QString fault; // a failing listing: "" none, else the fake's fault kind
+    QString fault; // a failing listing: "" none, "gone" a sync folder that is not there, else the fake's
+                   // fault kind
     bool client;   // an empty sync folder
 };
 
 class EmptyList : public AlbumsTest, public ::testing::WithParamInterface<EmptyCase> {};
 
+// The report of a listing that failed, by service.
+QString listingFailure(AlbumsService service) {
+    const char* what = "";
+    switch (service) {
+    case AlbumsService::Facebook:
+        what = "Facebook Albums";
+        break;
+    case AlbumsService::Dropbox:
+        what = "Dropbox Folders";
+        break;
+    case AlbumsService::SkyDrive:
+        what = "SkyDrive Albums";
+        break;
+    case AlbumsService::GoogleDrive:
+        what = "Google Drive Albums";
+        break;
+    }
+    return QStringLiteral("Zembra could not read your ") + QString::fromUtf8(what) +
+           QStringLiteral(". Please check your connection and try again.");
+}
+
 // No entries, or a listing that fails: nothing to select, the new name
-// chosen; the busy window has gone all the same.
+// chosen; the busy window has gone all the same. A failed listing is
+// reported before the chooser opens, so an empty list is never taken for
+// an account without folders; the chooser then still lets the user go on.
 TEST_P(EmptyList, OnlyANewNameCanBeChosen) {
     const EmptyCase c = GetParam();
+    QString report;
     if (c.client) {
-        syncFolderOf(c.service) = syncFolder(QStringLiteral("empty"), {});
-    }
-    if (!c.fault.isEmpty()) {
+        syncFolderOf(c.service) = c.fault == u"gone" ? tmp.root() + QStringLiteral("/sync/gone/")
+                                                     : syncFolder(QStringLiteral("empty"), {});
+        if (c.fault == u"gone") {
+            report = QStringLiteral("Zembra could not read the folders in \"") +
+                     QDir::toNativeSeparators(syncFolderOf(c.service)) + QStringLiteral("\".");
+        }
+    } else if (!c.fault.isEmpty()) {
         fake.fault(listRoute(c.service), c.fault);
+        report = listingFailure(c.service);
     }
     bool existingEnabled = true;
     bool listEnabled = true;
     bool newSelected = false;
     std::int32_t count = -1;
-    const QString result = choose(c.service, QString(), [&](frmAlbums& chooser) {
-        existingEnabled = chooser.rdoExisiting()->isEnabled();
-        listEnabled = chooser.uccboAlbum()->Enabled();
-        newSelected = chooser.rdoNew()->Value();
-        count = chooser.uccboAlbum()->ListCount();
-        chooser.uctxtAlbum()->setText(QStringLiteral("Fresh"));
-        clickButton(chooser.btnOK());
-    });
+    const QString result = choose(
+        c.service, QString(),
+        [&](frmAlbums& chooser) {
+            existingEnabled = chooser.rdoExisiting()->isEnabled();
+            listEnabled = chooser.uccboAlbum()->Enabled();
+            newSelected = chooser.rdoNew()->Value();
+            count = chooser.uccboAlbum()->ListCount();
+            chooser.uctxtAlbum()->setText(QStringLiteral("Fresh"));
+            clickButton(chooser.btnOK());
+        },
+        {},
+        [&](ScriptedPresenter& p) {
+            if (!report.isEmpty()) {
+                p.expectMessageBox({report, 48, QStringLiteral("Zembra")}, 1);
+            }
+        });
     EXPECT_FALSE(busyWhileUp);
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(existingEnabled);
@@ -336,6 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
     Services, EmptyList,
     ::testing::Values(EmptyCase{"Dropbox", AlbumsService::Dropbox, {}, false},
                       EmptyCase{"DropboxClient", AlbumsService::Dropbox, {}, true},
+                      EmptyCase{"DropboxClientGone", AlbumsService::Dropbox, QStringLiteral("gone"), true},
                       EmptyCase{"DropboxDropped", AlbumsService::Dropbox, QStringLiteral("close"), false},
                       EmptyCase{"DropboxGarbage", AlbumsService::Dropbox, QStringLiteral("garbage"), false},
                       EmptyCase{"DropboxRefused", AlbumsService::Dropbox, QStringLiteral("401"), false},
@@ -343,27 +382,40 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyCase{"SkyDriveClient", AlbumsService::SkyDrive, {}, true},
                       EmptyCase{"SkyDriveDropped", AlbumsService::SkyDrive, QStringLiteral("close"), false},
                       EmptyCase{"SkyDriveGarbage", AlbumsService::SkyDrive, QStringLiteral("garbage"), false},
+                      EmptyCase{"SkyDriveRefused", AlbumsService::SkyDrive, QStringLiteral("401"), false},
                       EmptyCase{"Google", AlbumsService::GoogleDrive, {}, false},
                       EmptyCase{"GoogleClient", AlbumsService::GoogleDrive, {}, true},
+                      EmptyCase{"GoogleClientGone", AlbumsService::GoogleDrive, QStringLiteral("gone"), true},
                       EmptyCase{"GoogleDropped", AlbumsService::GoogleDrive, QStringLiteral("close"), false},
                       EmptyCase{"GoogleGarbage", AlbumsService::GoogleDrive, QStringLiteral("garbage"),
-                                false}),
+                                false},
+                      EmptyCase{"GoogleRefused", AlbumsService::GoogleDrive, QStringLiteral("401"), false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Facebook without albums, or with a listing that fails: the default album
-// alone, selected; OK hands back "me".
+// alone, selected; OK hands back "me". A failed listing is reported first.
 TEST_F(AlbumsTest, FacebookWithoutAlbumsOffersTheDefaultAlbum) {
-    for (const QString& fault : {QString(), QStringLiteral("close"), QStringLiteral("garbage")}) {
+    for (const QString& fault :
+         {QString(), QStringLiteral("close"), QStringLiteral("garbage"), QStringLiteral("401")}) {
         if (!fault.isEmpty()) {
             fake.fault(QStringLiteral("/method/fql.query"), fault);
         }
         Pairs shown;
         bool existingSelected = false;
-        const QString result = choose(AlbumsService::Facebook, QString(), [&](frmAlbums& chooser) {
-            shown = listed(chooser);
-            existingSelected = chooser.rdoExisiting()->Value();
-            clickButton(chooser.btnOK());
-        });
+        const QString result = choose(
+            AlbumsService::Facebook, QString(),
+            [&](frmAlbums& chooser) {
+                shown = listed(chooser);
+                existingSelected = chooser.rdoExisiting()->Value();
+                clickButton(chooser.btnOK());
+            },
+            {},
+            [&](ScriptedPresenter& p) {
+                if (!fault.isEmpty()) {
+                    p.expectMessageBox(
+                        {listingFailure(AlbumsService::Facebook), 48, QStringLiteral("Zembra")}, 1);
+                }
+            });
         EXPECT_EQ(shown, (Pairs{{QStringLiteral(" --Default (Zembra)--"), QStringLiteral("me")}}))
             << fault.toStdString();
         EXPECT_TRUE(existingSelected);
@@ -537,6 +589,8 @@ TEST_F(AlbumsTest, RefusedNamesKeepTheChooserOpen) {
         {QString(), empty},
         {QStringLiteral("    "), empty},
         {QStringLiteral("Enter a Folder Name"), empty},
+        {QStringLiteral("Enter a Folder Name "), empty},
+        {QStringLiteral("  Enter a Folder Name"), empty},
         {QStringLiteral("."), dots},
         {QStringLiteral(" .. "), dots},
         {QStringLiteral("a/b"), slashes},
@@ -593,13 +647,18 @@ TEST_F(AlbumsTest, RefusedNamesKeepTheChooserOpen) {
         AlbumsService::Facebook, QStringLiteral("me"),
         [&](frmAlbums& chooser) {
             chooser.rdoNew()->click();
-            chooser.uctxtAlbum()->setText(QStringLiteral("  "));
-            clickButton(chooser.btnOK());
+            for (const QString& refused : {QStringLiteral("  "), QStringLiteral("Enter Album Name "),
+                                           QStringLiteral(" Enter Album Name")}) {
+                chooser.uctxtAlbum()->setText(refused);
+                clickButton(chooser.btnOK());
+            }
             chooser.uctxtAlbum()->setText(QStringLiteral("2013/14 a\\b"));
             clickButton(chooser.btnOK());
         },
         [&](ScriptedPresenter& p) {
-            p.expectMessageBox({empty, 64, QStringLiteral("Zembra")}, 1);
+            for (int i = 0; i < 3; ++i) {
+                p.expectMessageBox({empty, 64, QStringLiteral("Zembra")}, 1);
+            }
         });
     EXPECT_FALSE(result.isEmpty());
     EXPECT_EQ(heldAt(AlbumsService::Facebook).last(), std::make_pair(QStringLiteral("2013/14 a\\b"), result));

@@ -3,6 +3,7 @@
 // probe pointed at a local fake, and is driven from outside with xdotool as a
 // user would drive it: the tray icon, its menu, the double click, the
 // call-out over a modal window, and the exit with its question.
+#include "fakes/FakeConnectors.h"
 #include "fakes/FakeServices.h"
 #include "platform/com/LocalServer.h"
 #include "support/PrivateSessionBus.h"
@@ -13,6 +14,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,6 +34,11 @@ const QSize CallOutSize(4170 / 15, 2010 / 15);
 const QPoint SettingsButton(8775 / 15 + 11, 6285 / 15 + 11);
 const QPoint SettingsCancel((7800 - 1350) / 15 + 40, (5100 - 600) / 15 + 13);
 const QPoint CallOutOk(1560 / 15 + 35, 1440 / 15 + 14);
+// The main window's Browse button and its Facebook button (the first
+// destination button), and its drop zone (which shows the photo count).
+const QPoint BrowseButton((4125 + 1050 / 2) / 15, (6285 + 345 / 2) / 15);
+const QPoint FacebookButton((2865 + 735 / 2) / 15, (1905 + 750 / 2) / 15);
+const QRect DropZone(225 / 15, 1905 / 15, 2490 / 15, 2040 / 15);
 
 const QString ToolTip = QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP");
 const QString Dialog = QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG");
@@ -40,6 +47,8 @@ const QString Dialog = QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG");
 // starts a web engine.
 constexpr int StartLimitMs = 120000;
 constexpr int StepLimitMs = 30000;
+// At most this share of the main window's pixels may be pure black.
+constexpr double MostBlack = 0.02;
 
 // The fake answers the connectivity probe as the Graph server answers a
 // request without a token.
@@ -94,6 +103,21 @@ protected:
         file.write(text.toUtf8());
     }
 
+    // Sets one key of the service configuration (a key no other section has).
+    void setConfiguration(const QString& key, const QString& value) {
+        const QString path = folder_.programFolder() + QStringLiteral("Data/Services.ini");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        const QRegularExpression line(QStringLiteral("^") + key + QStringLiteral("=.*$"),
+                                      QRegularExpression::MultilineOption);
+        ASSERT_EQ(text.count(line), 1) << key.toStdString();
+        text.replace(line, key + QLatin1Char('=') + value);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
     // The upload server, started as the program starts it, holding one
     // object, so that only the program's exit can end it.
     void startUploadServer() {
@@ -122,9 +146,10 @@ protected:
     void startZembra() {
         QProcessEnvironment env = desktop_.environment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        // Xvfb has no OpenGL: the web views draw in software, as zembra.sh runs them.
-        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        // Xvfb has no OpenGL. The program finds that out itself: none of the
+        // variables that choose software composition are set for it.
+        env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+        env.remove(QStringLiteral("QT_QUICK_BACKEND"));
         zembra_.setProcessEnvironment(env);
         zembra_.setProcessChannelMode(QProcess::ForwardedChannels);
         zembra_.start(QStringLiteral(ZEMBRA_EXE), {});
@@ -255,6 +280,38 @@ protected:
         EXPECT_TRUE(desktop_.screenshot(path, area.adjusted(-8, -8, 8, 8))) << name.toStdString();
     }
 
+    // The share of pure black pixels in a screenshot of the area (1 when
+    // none could be taken). A widget the window system could not compose
+    // shows as a black box; the windows themselves draw nothing pure black
+    // but thin lines and text.
+    double blackShare(const QString& name, const QRect& area) {
+        const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
+        QFile::remove(path);
+        if (!desktop_.screenshot(path, area)) {
+            return 1;
+        }
+        const QImage shot = QImage(path).convertToFormat(QImage::Format_RGB32);
+        if (shot.isNull()) {
+            return 1;
+        }
+        qint64 black = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            for (int x = 0; x < shot.width(); ++x) {
+                black += (line[x] & 0xFFFFFF) == 0 ? 1 : 0;
+            }
+        }
+        return double(black) / (double(shot.width()) * shot.height());
+    }
+
+    // A picture of the area as it stands (empty when none could be taken).
+    QImage picture(const QString& name, const QRect& area) {
+        const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name;
+        QFile::remove(path);
+        return desktop_.screenshot(path, area) ? QImage(path).convertToFormat(QImage::Format_RGB32)
+                                               : QImage();
+    }
+
     FakeServices fake_{probeAnswers()};
     PrivateSessionBus bus_;
     TempProgramFolder folder_;
@@ -278,6 +335,18 @@ TEST_F(WholeProgram, TheTrayIconDrivesTheProgramFromStartToExit) {
     icon_ = *icon;
     const auto main = waitForWindow(MainWindowSize, StartLimitMs);
     ASSERT_TRUE(main) << "the main window did not appear";
+
+    // Every part of the main window is drawn: no black boxes where the
+    // display cannot compose with OpenGL. (The share is taken until the
+    // window has painted; boxes that stay fail it.)
+    double black = 1;
+    VirtualDesktop::waitFor(
+        [&] {
+            black = blackShare(QStringLiteral("main_window.png"), main->geometry);
+            return black < MostBlack || programEnded();
+        },
+        StepLimitMs);
+    EXPECT_LT(black, MostBlack) << "black boxes in the main window";
 
     // The connectivity probe goes to the fake's Graph address about 5 s later.
     ASSERT_TRUE(fake_.waitForRequests(1, StartLimitMs)) << "no connectivity probe";
@@ -338,6 +407,92 @@ TEST_F(WholeProgram, TheTrayIconDrivesTheProgramFromStartToExit) {
     EXPECT_TRUE(PrivateSessionBus::waitForServerExit(StepLimitMs)) << "the upload server kept its name";
     EXPECT_TRUE(VirtualDesktop::waitFor([&] { return !serverAlive(); }, StepLimitMs))
         << "the upload server still runs";
+}
+
+// A connector that ends the program (here Facebook, when the stored link
+// lacks the rights to post) takes the tray host's exit steps: the main
+// window unloads and closes the upload server, and the program ends with 0.
+TEST_F(WholeProgram, AConnectorsExitTakesTheTrayHostsSteps) {
+    FakeConnectors links(FakeConnectors::Options{});
+    ASSERT_TRUE(links.started());
+    links.control(QStringLiteral("option?fb_no_publish=1"));
+    const QJsonObject seed = links.control(QStringLiteral("facebook_seed"));
+    const QString token = seed.value(QStringLiteral("token")).toString();
+    ASSERT_FALSE(token.isEmpty());
+    setConfiguration(QStringLiteral("RestBase"), links.base());
+    ASSERT_FALSE(HasFatalFailure());
+    // The stored link, as an older document holds it (not yet sealed).
+    const QString settings = folder_.programFolder() + QStringLiteral("Data/Settings.xml");
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray document = file.readAll();
+    file.close();
+    ASSERT_TRUE(document.contains("<AccessToken></AccessToken>\n    <FaceBookID></FaceBookID>"));
+    document.replace("<AccessToken></AccessToken>\n    <FaceBookID></FaceBookID>",
+                     "<AccessToken>" + token.toUtf8() + "</AccessToken>\n    <FaceBookID>" +
+                         seed.value(QStringLiteral("user")).toString().toUtf8() + "</FaceBookID>");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(document);
+    file.close();
+    const QString photo = folder_.root() + QStringLiteral("/home/Desktop/beach.jpg");
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(photo, "JPEG"));
+
+    startUploadServer();
+    startZembra();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto icon = waitForIcon();
+    ASSERT_TRUE(icon) << "the tray icon did not appear" << windowsNow();
+    const auto main = waitForWindow(MainWindowSize, StartLimitMs);
+    ASSERT_TRUE(main) << "the main window did not appear";
+    const QRect zone = DropZone.translated(main->geometry.topLeft());
+    const QImage emptyZone = picture(QStringLiteral("drop_zone_empty.png"), zone);
+    ASSERT_FALSE(emptyZone.isNull());
+
+    // Browse, the photo's path typed into the file dialog.
+    ASSERT_TRUE(desktop_.clickAt(main->geometry.topLeft() + BrowseButton, 1));
+    const auto dialog = waitForQuestion(main->id);
+    ASSERT_TRUE(dialog) << "no file dialog after Browse" << windowsNow();
+    ASSERT_TRUE(desktop_.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog->id}));
+    ASSERT_TRUE(
+        desktop_.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), photo}));
+    ASSERT_TRUE(desktop_.key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntilVisible(dialog->id, false)) << "the file dialog stayed" << windowsNow();
+    // The drop zone shows the count once the photo is in the set.
+    ASSERT_TRUE(VirtualDesktop::waitFor(
+        [&] {
+            const QImage now = picture(QStringLiteral("drop_zone_filled.png"), zone);
+            return (!now.isNull() && now != emptyZone) || programEnded();
+        },
+        StepLimitMs))
+        << "the photo did not arrive";
+
+    // The Facebook button; a click while the window is still disabled by the
+    // intake is lost, so it is repeated until the rights query arrives (once
+    // the link runs, the window is disabled and then held by the box).
+    ASSERT_TRUE(VirtualDesktop::waitFor(
+        [&] {
+            if (programEnded()) {
+                return true;
+            }
+            (void)desktop_.clickAt(main->geometry.topLeft() + FacebookButton, 1);
+            return links.waitForRequests(1, 2000);
+        },
+        StepLimitMs))
+        << "the Facebook button did not ask for the rights" << windowsNow();
+    const auto box = waitForQuestion(main->id);
+    ASSERT_TRUE(box) << "no message about the missing rights" << windowsNow();
+    screenshot(QStringLiteral("rights_missing.png"), box->geometry);
+    ASSERT_TRUE(desktop_.keyInto(box->id, QStringLiteral("Return")));
+
+    ASSERT_TRUE(zembra_.waitForFinished(StepLimitMs)) << "the program did not end";
+    EXPECT_EQ(zembra_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zembra_.exitCode(), 0);
+    EXPECT_TRUE(PrivateSessionBus::waitForServerExit(StepLimitMs)) << "the upload server was not closed";
+    EXPECT_TRUE(VirtualDesktop::waitFor([&] { return !serverAlive(); }, StepLimitMs))
+        << "the upload server still runs";
+    EXPECT_TRUE(links.problems().isEmpty()) << links.problems().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

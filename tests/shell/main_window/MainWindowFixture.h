@@ -28,6 +28,8 @@ protected:
         ProgramState.strResourcesPath = ProgramState.strAppDataPath + QStringLiteral("Resources/");
         ProgramState.strDataPath = ProgramState.strAppDataPath + QStringLiteral("Data/");
         ProgramState.strSettingsFile = ProgramState.strDataPath + QStringLiteral("Settings.xml");
+        // As the start routine sets it: the program's own pages may open.
+        platform::shell::setOwnPagesFolder(ProgramState.strResourcesPath);
         ProgramState.blnInternetOK = true;
         ProgramState.intMaxPhotos = 100;
         platform::ui::setEndHandler([this](int code) { ends.append(code); });
@@ -44,6 +46,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::ui::setEndHandler({});
         platform::shell::setShellRecorder({});
+        platform::shell::setOwnPagesFolder(QString());
         platform::ui::setMessageBoxPresenter({});
         platform::ui::setWorkAreaProvider({});
         ProgramState = ProgramStateRecord{};

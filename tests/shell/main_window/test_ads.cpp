@@ -24,6 +24,7 @@ protected:
         platform::msxml::XMLHTTP::setDefaultTimeouts(quick);
     }
     void TearDown() override {
+        frmUploadTo::setAdvertisementTotal({});
         platform::msxml::XMLHTTP::setDefaultTimeouts(before_);
         MainWindowTest::TearDown();
     }
@@ -74,6 +75,35 @@ TEST_F(MainWindowAds, ThePageIsAskedForWithAPlainGetAndShownOn200Only) {
             EXPECT_EQ(later.value(QStringLiteral("path")).toString(), QString::fromLatin1(c.path));
         }
     }
+}
+
+// A server that answers 200 at once and then sends a byte every two seconds
+// never idles long enough to be dropped: only the limit on the whole request
+// ends it, and the load goes on with the local page. (The limit is shortened
+// here; the window's own is 5 s.)
+TEST_F(MainWindowAds, APageTrickledPastTheWholeRequestsLimitGivesTheLocalPage) {
+    platform::msxml::XMLHTTP::Timeouts patient = platform::msxml::XMLHTTP::defaultTimeouts();
+    patient.idle = std::chrono::milliseconds(60000);
+    platform::msxml::XMLHTTP::setDefaultTimeouts(patient);
+    frmUploadTo::setAdvertisementTotal(std::chrono::milliseconds(1000));
+    FakeServices fake(QStringLiteral("fake_advertisement.py"), {});
+    ASSERT_TRUE(fake.started());
+    const struct {
+        const char* path;
+        bool remote;
+    } cases[] = {{"/trickle", false}, {"/page", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString address = fake.base() + QString::fromLatin1(c.path);
+        writeMaker("AdvertisementPage=" + address.toUtf8() + "\n");
+        frmUploadTo& window = frmUploadTo::Load();
+        EXPECT_EQ(window.adsAddress(), c.remote ? address : localPage());
+        EXPECT_EQ(window.wbAds()->LocationURL(), window.adsAddress());
+        frmUploadTo::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_FALSE(fake.records().isEmpty());
+    EXPECT_EQ(fake.records().front().value(QStringLiteral("path")).toString(), u"/trickle");
 }
 
 // A link or a new window on the page goes nowhere: the panel stays on its

@@ -249,6 +249,22 @@ protected:
         server->mark(QDBusConnection::sessionBus().interface()->serviceOwner(
             QStringLiteral("com.korvanti.ZembraCom")));
     }
+    // Whether the object of this job was released once its call had returned.
+    [[nodiscard]] bool releasedAfterItsJob(const QJsonObject& job) const {
+        const QString path = job.value(QStringLiteral("path")).toString();
+        const QString handOff = QStringLiteral("CallClassFunction ");
+        bool handed = false;
+        for (const QString& line : server->lines()) {
+            if (line.startsWith(handOff) && QJsonDocument::fromJson(line.mid(handOff.size()).toUtf8())
+                                                    .object()
+                                                    .value(QStringLiteral("path")) == path) {
+                handed = true;
+            } else if (handed && line == QStringLiteral("Release ") + path) {
+                return true;
+            }
+        }
+        return false;
+    }
     [[nodiscard]] int created() const {
         return static_cast<int>(server->lines().filter(QStringLiteral("CreateObject ")).size());
     }
@@ -388,6 +404,7 @@ TEST_F(Destinations, EachServiceHandsItsJobWithItsArgumentTypes) {
         }
         EXPECT_TRUE(server->lines().contains(QStringLiteral("CreateObject ") + c.progId));
         EXPECT_EQ(j.value(QStringLiteral("path")).toString().isEmpty(), false);
+        EXPECT_TRUE(releasedAfterItsJob(j)) << server->lines().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(opened, QStringList{QStringLiteral("open ") + c.site});
         EXPECT_TRUE(main.isEnabled());
         EXPECT_FALSE(main.fraProgress()->isVisible());
@@ -396,18 +413,20 @@ TEST_F(Destinations, EachServiceHandsItsJobWithItsArgumentTypes) {
         // Flickr's meter ends one short.
         EXPECT_EQ(main.pbrProgress()->Max(), c.service == Service::Flickr ? 4 : 3);
     }
+    // The window keeps no object of a hand-off.
     for (frmUploadTo::UploadList* list :
          {&main.arrDropboxServers, &main.arrGoogleServers, &main.arrSkydriveServers, &main.arrFacebookServers,
           &main.arrFlickrServers}) {
-        ASSERT_EQ(list->size(), 2u);
+        ASSERT_EQ(list->size(), 1u);
         EXPECT_EQ(list->front(), nullptr);
     }
     EXPECT_TRUE(fake->problems().isEmpty()) << fake->problems().join(QLatin1Char('\n')).toStdString();
 }
 
-// Two presses: two objects, two jobs, both kept; the photos of a job are the
-// set's when the button was pressed, whatever happens to the set while the
-// chooser is up; the description goes into every photo and every entry.
+// Two presses: two objects, two jobs, each object released once its job is
+// handed over; the photos of a job are the set's when the button was
+// pressed, whatever happens to the set while the chooser is up; the
+// description goes into every photo and every entry.
 TEST_F(Destinations, EveryPressMakesItsOwnObjectWithTheSetAsPressed) {
     const QString a = addPhoto(QStringLiteral("a.jpg"));
     const QString b = addPhoto(QStringLiteral("b.jpg"), Qt::green);
@@ -435,8 +454,10 @@ TEST_F(Destinations, EveryPressMakesItsOwnObjectWithTheSetAsPressed) {
         EXPECT_FALSE(arg(j, 5).toString().isEmpty());
         EXPECT_NE(arg(j, 5).toString(), QStringLiteral("me"));
     }
-    ASSERT_EQ(main.arrFacebookServers.size(), 3u);
-    EXPECT_NE(main.arrFacebookServers[1], main.arrFacebookServers[2]);
+    for (const QJsonObject& j : jobs) {
+        EXPECT_TRUE(releasedAfterItsJob(j));
+    }
+    EXPECT_EQ(main.arrFacebookServers.size(), 1u);
 }
 
 TEST_F(Destinations, TheAfterUploadNoticeReplacesDoneWhileItIsOn) {
@@ -710,6 +731,56 @@ TEST_F(SyncFolderCopy, DestinationsOutsideOrUnusableAreReported) {
     }
     EXPECT_TRUE(QDir(outside).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(sync + QStringLiteral("/a")));
+    EXPECT_TRUE(opened.isEmpty());
+    settle();
+    EXPECT_EQ(created(), 0);
+}
+
+// Another writer swaps the chosen folder for a link to a folder outside after
+// the first photo, its real folder moved away (out of the sync folder, or
+// within it): nothing is written through the link or into the moved folder,
+// the photos left are reported as not copied, and no "Done!" is shown.
+TEST_F(SyncFolderCopy, AFolderSwappedForALinkDuringTheCopyGetsNoMorePhotos) {
+    QStringList photos;
+    for (int i = 1; i <= 8; ++i) {
+        photos.append(addPhoto(QStringLiteral("p%1.jpg").arg(i), QColor::fromHsv(i * 40, 255, 255)));
+    }
+    const QString outside = folder().root() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    const QString trip = sync + QStringLiteral("/Trip");
+    frmUploadTo& main = frmUploadTo::Load();
+    for (const QString& movedTo :
+         {folder().root() + QStringLiteral("/moved"), sync + QStringLiteral("/Old")}) {
+        SCOPED_TRACE(movedTo.toStdString());
+        QDir().mkpath(trip);
+        std::int32_t swappedAt = 0;
+        const SyncCopy::StepHook before = SyncCopy::setStepHook([&](std::int32_t worked) {
+            if (worked == 1) {
+                swappedAt = worked;
+                ASSERT_TRUE(QDir().rename(trip, movedTo));
+                ASSERT_TRUE(QFile::link(outside, trip));
+            }
+        });
+        ScriptedPresenter presenter;
+        presenter.expectWindow({QStringLiteral("frmAlbums")}, choose(QStringLiteral("Trip")));
+        presenter.expectMessageBox({QStringLiteral("7 of 8 photos could not be copied to ") +
+                                        QDir::toNativeSeparators(trip + QLatin1Char('/')) + QLatin1Char('.'),
+                                    48, QStringLiteral("Zembra")},
+                                   platform::ui::MsgBoxResult::OK);
+        main.btnSkyDrive_Click();
+        presenter.finish();
+        (void)SyncCopy::setStepHook(before);
+        EXPECT_EQ(swappedAt, 1);
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(QDir(movedTo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("p1.jpg")});
+        EXPECT_EQ(bytes(movedTo + QStringLiteral("/p1.jpg")), bytes(photos.first()));
+        EXPECT_EQ(main.pbrProgress()->Value(), 8);
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_FALSE(main.fraProgress()->isVisible());
+        ASSERT_TRUE(QFile::remove(trip));
+    }
     EXPECT_TRUE(opened.isEmpty());
     settle();
     EXPECT_EQ(created(), 0);

@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -407,6 +408,40 @@ TEST_F(DestinationsEndToEnd, FlickrFromTheDropZoneToTheService) {
     }
     EXPECT_EQ(opened, QStringList{QStringLiteral("open https://site.example/flickr")});
     EXPECT_TRUE(links->problems().isEmpty()) << links->problems().join(QLatin1Char('\n')).toStdString();
+}
+
+// A long session: press after press, far past what the window once kept,
+// every hand-off reaches the service, each with its own description.
+TEST_F(DestinationsEndToEnd, EveryPressOfALongSessionIsUploaded) {
+    constexpr int Presses = 1000;
+    const QString token =
+        links->control(QStringLiteral("seed?service=flickr")).value(QStringLiteral("token")).toString();
+    startUploads(QString());
+    ASSERT_EQ(SettingsDocument::write(ProgramState.strSettingsFile, {{Path::FlickrAccessToken, token}}),
+              SettingsDocument::WriteResult::Written);
+    frmUploadTo& main = frmUploadTo::Load();
+    drop(main, {makePhoto(QStringLiteral("a.jpg"), Qt::magenta)});
+    for (int i = 0; i < Presses; ++i) {
+        main.WBRemarks()->setText(QStringLiteral("press %1").arg(i));
+        ScriptedPresenter presenter(40000);
+        presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
+        main.btnFlickr_Click();
+        presenter.finish();
+    }
+    ASSERT_TRUE(uploads->waitForRequests(Presses, 120000));
+    QMap<QString, int> described;
+    for (const QJsonObject& r : uploads->records()) {
+        for (const QJsonObject& part : FakeServices::parts(r)) {
+            if (part.value(QStringLiteral("name")).toString() == u"description") {
+                described[QString::fromUtf8(FakeServices::partContent(part))] += 1;
+            }
+        }
+    }
+    ASSERT_EQ(described.size(), Presses);
+    for (int i = 0; i < Presses; ++i) {
+        EXPECT_EQ(described.value(QStringLiteral("press %1").arg(i)), 1) << i;
+    }
+    EXPECT_EQ(opened.size(), Presses);
 }
 
 // Google Drive: the stored link renewed, a new folder made through the

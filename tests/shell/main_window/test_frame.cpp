@@ -15,6 +15,7 @@
 #include "support/ScriptedPresenter.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -395,9 +396,23 @@ TEST_F(MainWindowTest, TheLimitationsLinkOpensTheMakersWebSite) {
     EXPECT_EQ(opened, QStringList{QStringLiteral("open https://www.example.org/zembra?a=1&b=2")});
 }
 
-TEST_F(MainWindowTest, WithoutAWebSiteTheLinkOpensNothing) {
+TEST_F(MainWindowTest, WithoutAWebSiteTheLinkOpensTheProgramsOwnPage) {
+    writeMaker(QByteArray());
+    ASSERT_TRUE(QFileInfo(ProgramState.strResourcesPath + QStringLiteral("limitations.html")).isFile())
+        << "the page is shipped";
+    {
+        frmUploadTo& window = frmUploadTo::Load();
+        window.show();
+        press(window.lblLimitation(), Qt::LeftButton);
+        EXPECT_EQ(opened, QStringList{QStringLiteral("open ") + ProgramState.strResourcesPath +
+                                      u"limitations.html"_qs});
+    }
+    frmUploadTo::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    opened.clear();
+    // A site that is set wins, and one that may not be opened opens nothing.
     for (const QByteArray& setting :
-         {QByteArray(), QByteArray("WebSite=file:///etc/passwd\n"), QByteArray("WebSite=/usr/bin/xterm\n")}) {
+         {QByteArray("WebSite=file:///etc/passwd\n"), QByteArray("WebSite=/usr/bin/xterm\n")}) {
         writeMaker(setting);
         frmUploadTo& window = frmUploadTo::Load();
         window.show();

@@ -17,9 +17,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -215,7 +217,10 @@ TEST_F(PhotoIntake, OneFileOfAWrongTypeShowsTheMessageOnce) {
     frmUploadTo& window = frmUploadTo::Load();
     const QByteArray notes = uri(writeFile(dir.path() + QStringLiteral("/notes.txt"), "x")) + "\r\n";
     const QByteArray tabbed = uri(writeFile(dir.path() + QStringLiteral("/tab\tname.jpg"), jpeg(4))) + "\r\n";
-    for (const QByteArray& list : {notes, tabbed}) {
+    // A NUL in the name: the photo named by the part before it is not read instead.
+    const QByteArray nul = uri(writeFile(dir.path() + QStringLiteral("/a"), jpeg(6))) + "%00.jpg\r\n";
+    for (const QByteArray& list : {notes, tabbed, nul}) {
+        SCOPED_TRACE(list.toStdString());
         ScriptedPresenter script;
         script.expectMessageBox({modMessages::MessageText(385), 64, QStringLiteral("Zembra")},
                                 platform::ui::MsgBoxResult::OK);
@@ -294,6 +299,77 @@ TEST_F(PhotoIntake, BrowseShowsCameraNamesAndRefusesMoreThan100) {
     EXPECT_EQ(window.lblFileCount()->text(), QStringLiteral("3"));
     EXPECT_TRUE(window.isEnabled());
     EXPECT_FALSE(ProgramState.blnModalOpen);
+}
+
+// Every file chosen in the dialog counts in the total size, also one the set
+// refuses: a file typed in by name past the dialog's pattern, or one whose
+// content is no photo.
+TEST_F(PhotoIntake, BrowseCountsTheSizeOfEveryChosenFile) {
+    frmUploadTo& window = frmUploadTo::Load();
+    const QByteArray photo = jpeg(7);
+    const QByteArray text(1000, 'x');
+    const QByteArray fake(3000, 'y');
+    const QStringList chosen = {writeFile(dir.path() + QStringLiteral("/a.jpg"), photo),
+                                writeFile(dir.path() + QStringLiteral("/notes.txt"), text),
+                                writeFile(dir.path() + QStringLiteral("/fake.png"), fake)};
+    ScriptedPresenter script;
+    script.expectWindow({{}, QStringLiteral("QFileDialog"), QStringLiteral("Select Photos")},
+                        ScriptedPresenter::chooseFiles(chosen));
+    clickButton(window.btnAddImages());
+    script.finish();
+    EXPECT_EQ(ProgramState.objTray->Count(), 1);
+    EXPECT_EQ(ProgramState.dblTotalSize, double(photo.size() + text.size() + fake.size()));
+    EXPECT_EQ(window.lblFileCount()->text(), QStringLiteral("1"));
+}
+
+// The count is drawn where the drop zone's picture leaves room for it: over
+// the empty set's picture, which Browse keeps, as over the picture of a set
+// with photos, it covers nothing drawn (the arrow, the tray, the words), even
+// at its widest.
+TEST_F(PhotoIntake, TheCountHasRoomOfItsOwnOverEveryPictureItShowsOn) {
+    frmUploadTo& window = frmUploadTo::Load();
+    window.show();
+    const struct {
+        const char* how;
+        int picture;
+    } cases[] = {{"browsed into an empty set", 1}, {"dropped", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString photo =
+            writeFile(dir.path() + QStringLiteral("/%1.jpg").arg(c.picture), jpeg(c.picture));
+        ScriptedPresenter script;
+        if (c.picture == 1) {
+            script.expectWindow({{}, QStringLiteral("QFileDialog"), QStringLiteral("Select Photos")},
+                                ScriptedPresenter::chooseFiles({photo}));
+            clickButton(window.btnAddImages());
+        } else {
+            drop(window, uri(photo) + "\r\n");
+        }
+        script.finish();
+        ASSERT_TRUE(window.lblFileCount()->isVisibleTo(&window));
+        EXPECT_TRUE(shows(window, c.picture));
+        const QImage picture = window.picDropZone()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        const QLabel* count = window.lblFileCount();
+        for (const QString& text : {count->text(), QStringLiteral("100")}) {
+            const QRect drawn =
+                QStyle::alignedRect(Qt::LeftToRight, count->alignment(),
+                                    QFontMetrics(count->font()).size(Qt::TextSingleLine, text),
+                                    count->contentsRect())
+                    .translated(count->pos() - window.picDropZone()->pos());
+            // The picture may be drawn at a multiple of its size.
+            const qreal ratio = picture.devicePixelRatio();
+            const QRect under(
+                QRectF(QPointF(drawn.topLeft()) * ratio, QSizeF(drawn.size()) * ratio).toRect());
+            ASSERT_TRUE(picture.rect().contains(under)) << text.toStdString();
+            int covered = 0;
+            for (int y = under.top(); y <= under.bottom(); ++y) {
+                for (int x = under.left(); x <= under.right(); ++x) {
+                    covered += picture.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(covered, 0) << "pixels of the picture under the count " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(PhotoIntake, TheImportantNoteRemembersItsBoxForTheRun) {

@@ -147,6 +147,10 @@ TEST_F(PhotoSet, ExtensionAndContentDecideTogether) {
     QDir().mkpath(tmp.root() + u"/photos/folder.jpg"_qs);
     EXPECT_FALSE(tray->AddPhoto(tmp.root() + u"/photos/folder.jpg"_qs));
     EXPECT_FALSE(tray->AddPhoto(tmp.root() + u"/photos/missing.jpg"_qs));
+    // A name holding a NUL names no file; the photo whose name is the part
+    // before the NUL is not read in its place.
+    const QString cut = file(u"cut"_qs, encode("JPEG", 38));
+    EXPECT_FALSE(tray->AddPhoto(cut + QChar(u'\0') + u".jpg"_qs));
     EXPECT_EQ(tray->Count(), 7);
     EXPECT_TRUE(boxes.isEmpty());
 }

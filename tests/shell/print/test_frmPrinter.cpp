@@ -10,10 +10,13 @@
 #include "shell/main_window/MainWindowFixture.h"
 #include "shell/print/frmPrinter.h"
 #include "shell/unicode/ctlUMultilineTxtBox.h"
+#include "support/LargeBmp.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -100,6 +103,50 @@ TEST_F(PrintChooser, LocalPrinterPrintsEveryPhotoAndTheChooserStays) {
     info.start(QStringLiteral("pdfinfo"), {pdf});
     info.waitForFinished(30000);
     EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:           3"));
+}
+
+// Every photo the set accepted prints, a BMP above Qt's own allocation limit
+// among them (36 megapixels, 144 MB decoded; Qt's limit as a fresh process
+// has it); a photo gone since it joined the set is named to the user.
+TEST_F(PrintChooser, EveryAcceptedPhotoPrintsAndThoseLeftOutAreNamed) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+        GTEST_SKIP() << "pdfinfo is not installed";
+    }
+    QImageReader::setAllocationLimit(128);
+    addPhoto(QStringLiteral("red.jpg"), Qt::red);
+    const QString large =
+        support::writeLargeBmp(folder().root() + QStringLiteral("/photos/large & odd #1.bmp"), 6000, 6000);
+    ASSERT_FALSE(large.isEmpty());
+    ASSERT_TRUE(ProgramState.objTray->AddPhoto(large)) << "the set accepts it";
+    addPhoto(QStringLiteral("gone.jpg"), Qt::green);
+    const QString gone = ProgramState.objTray->PhotoInfo(2, clsTray::PhotoFilePath);
+    ASSERT_TRUE(QFile::remove(gone));
+    const QString pdf = folder().root() + QStringLiteral("/out.pdf");
+    platform::wia::setPrinterPreparer([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    });
+    frmUploadTo& main = frmUploadTo::Load();
+    ScriptedPresenter presenter;
+    presenter.expectWindow({QStringLiteral("frmPrinter")}, [&](QWidget* w) {
+        auto* chooser = static_cast<frmPrinter*>(w);
+        chooser->rdoExisiting()->click();
+        clickButton(chooser->cmdOK());
+        clickButton(chooser->cmdExit());
+    });
+    presenter.expectWindow({{}, QStringLiteral("QPrintDialog")}, ScriptedPresenter::accept());
+    presenter.expectMessageBox(
+        {{}, 48, QStringLiteral("Zembra")}, [&](const platform::ui::MessageBoxRequest& request) {
+            EXPECT_TRUE(request.prompt.contains(gone)) << request.prompt.toStdString();
+            EXPECT_FALSE(request.prompt.contains(large)) << request.prompt.toStdString();
+            return platform::ui::MsgBoxResult::OK;
+        });
+    main.btnPrinter_Click();
+    presenter.finish();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(info.readAllStandardOutput().contains("Pages:           2"));
 }
 
 // The online option hides the chooser before the order window shows; closing

@@ -68,9 +68,10 @@ void press(qvButton* button) {
 }
 
 // The user's choice in a list: a selection that raises Change.
+// The user's choice as Qt reports it: the entry shows, then "activated".
 void choose(platform::ui::ctCombo* list, int position) {
     list->setCurrentIndex(position);
-    Q_EMIT list->Change(position);
+    Q_EMIT list->activated(position);
 }
 
 TEST_F(SettingsWindow, ListsHoldTheirEntriesAndSelectFromTheState) {
@@ -238,6 +239,9 @@ TEST_F(SettingsWindow, OriginalSizeShowsTheNoteOnlyWhenTheUserChoosesIt) {
     EXPECT_EQ(notes, 0);
     choose(w.cboUploadSize(), 0);
     EXPECT_EQ(notes, 1);
+    choose(w.cboUploadSize(), 0);
+    EXPECT_EQ(notes, 1) << "choosing the entry already shown is no change";
+    choose(w.cboUploadSize(), 2);
     ProgramState.blnDontShowNote = true;
     choose(w.cboUploadSize(), 0);
     EXPECT_EQ(notes, 1);

@@ -1,8 +1,12 @@
-// Tests of the start routine: the command line, the settings it reads and a second copy.
+// Tests of the start routine: the command line, the settings it reads, a second copy and the program's icon.
 
+#include "connectors/auth/frmCompleteAuthorization.h"
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"
+#include "foundation/windows/ProgramIcon.h"
+#include "foundation/windows/frmError.h"
 #include "foundation/windows/frmSck.h"
+#include "platform/shell/ShellOpen.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
 #include "platform/ui/ProgramEnd.h"
@@ -11,6 +15,7 @@
 #include "support/QtPrinters.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -185,6 +190,60 @@ TEST_F(StartRoutine, SecondCopyIsRefusedOnlyWithAnEmptyCommandLine) {
     ProgramState = ProgramStateRecord{};
     EXPECT_TRUE(modMain::Main(QString())) << "once the other copy has ended, this one starts";
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(StartRoutine, OnlyTheProgramsOwnPagesOpenAfterTheStart) {
+    const QString page = tmp.writeFile(u"data/Korvanti/Zembra/Resources/howitworks.html"_qs, "<html></html>");
+    const QString other = tmp.writeFile(u"data/Korvanti/Zembra/Data/page.html"_qs, "<html></html>");
+    QStringList opened;
+    const auto previous =
+        platform::shell::setShellRecorder([&](const QString&, const QString& target, const QStringList&) {
+            opened.append(target);
+            return platform::shell::ShellOpenResult::Opened;
+        });
+    ASSERT_TRUE(modMain::Main(QString()));
+    EXPECT_EQ(platform::shell::ShellOpen(page), platform::shell::ShellOpenResult::Opened);
+    EXPECT_EQ(platform::shell::ShellOpen(other), platform::shell::ShellOpenResult::Refused);
+    EXPECT_EQ(opened, QStringList{page});
+    platform::shell::setShellRecorder(previous);
+    platform::shell::setOwnPagesFolder(QString());
+}
+
+TEST_F(StartRoutine, TheWindowsThatTakeTheApplicationsIconShowTheProgramsIcon) {
+    QApplication::setWindowIcon(QIcon());
+    ASSERT_TRUE(modMain::Main(QString()));
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), ProgramIcon::Icon().cacheKey());
+    {
+        const connectors::frmCompleteAuthorization& complete = connectors::frmCompleteAuthorization::Get();
+        EXPECT_FALSE(complete.windowIcon().isNull());
+        EXPECT_EQ(complete.windowIcon().cacheKey(), ProgramIcon::Icon().cacheKey());
+        const frmError& error = frmError::Get();
+        EXPECT_EQ(error.windowIcon().cacheKey(), ProgramIcon::Icon().cacheKey());
+    }
+    connectors::frmCompleteAuthorization::Unload();
+    frmError::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::setWindowIcon(QIcon());
+}
+
+TEST_F(StartRoutine, TheCopyMarkFollowsTheRuntimeFolder) {
+    // A start in one runtime folder, then the folder changes (as for a new
+    // session): another copy running in the new folder is seen.
+    ASSERT_TRUE(modMain::Main(u"x"_qs));
+    QTemporaryDir later;
+    ASSERT_TRUE(later.isValid());
+    QFile::setPermissions(later.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(later.path()));
+    OtherCopy other;
+    ASSERT_FALSE(other.sawAnother()) << "this process left a mark in the new folder before it started there";
+
+    ProgramState = ProgramStateRecord{};
+    boxes.clear();
+    EXPECT_FALSE(modMain::Main(QString()));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, u"Zembra is already open. Please access it from the Task Bar."_qs);
+    other.stop();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
 }
 
 TEST_F(StartRoutine, RunningCopiesSeeEachOtherAndCrashedOnesDoNotCount) {

@@ -2,8 +2,12 @@
 
 #include "../main_window/MainWindowFixture.h"
 #include "button/qvButton.h"
+#include "fakes/FakeServices.h"
+#include "foundation/ProgramExit.h"
 #include "foundation/TrayHost.h"
 #include "foundation/image/cGDIpToken.h"
+#include "platform/msxml/XMLHTTP.h"
+#include "platform/ui/ctCombo.h"
 #include "platform/ui/ctDropMenu.h"
 #include "platform/ui/ctTray.h"
 #include "shell/clsTray.h"
@@ -11,8 +15,10 @@
 #include "shell/tray/frmLoad.h"
 #include "support/ScriptedPresenter.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -137,6 +143,84 @@ TEST_F(TrayTest, ShowItemShowsAHiddenWindowAndKeepsAShownOne) {
     }
 }
 
+// The main window's load waits for the advertisement page. A show asked for
+// from the tray meanwhile, and a close by the desktop after it, come while
+// the window is half built: it is not shown, the close takes effect once the
+// load has ended, the program stays in the tray and the next " Show" loads
+// the window anew.
+TEST_F(TrayTest, AShowAndACloseDuringTheMainWindowsLoadWaitForItsEnd) {
+    FakeServices fake(QStringLiteral("fake_advertisement.py"), {});
+    ASSERT_TRUE(fake.started());
+    folder().writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"),
+                       "[Maker]\nAdvertisementPage=" + fake.base().toUtf8() +
+                           "/held\n[Facebook]\nGraphBase=http://127.0.0.1:9\n");
+    const struct {
+        const char* how;
+        std::function<void(frmLoad&)> show;
+    } cases[] = {
+        {"double-click", [](frmLoad& host) { host.ctTray1_IconDblClick(1); }},
+        {"Show item",
+         [](frmLoad& host) {
+             ScriptedPresenter script;
+             script.expectWindow({u"mnuSystrayMenu"_qs}, chooseItem(1));
+             host.ctTray1_IconClick(2);
+             script.finish();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const qsizetype before = fake.records().size();
+        bool acted = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            // The program's own request has been answered and the panel's
+            // page is held: the load waits for it.
+            if (acted || fake.records().size() < before + 2 || !frmLoad::IsLoaded()) {
+                return;
+            }
+            acted = true;
+            ASSERT_TRUE(frmUploadTo::IsLoaded());
+            frmUploadTo& window = frmUploadTo::Get();
+            EXPECT_TRUE(window.isLoading());
+            c.show(frmLoad::Get());
+            EXPECT_FALSE(window.isVisible()) << "a window still loading is not shown";
+            window.close();
+            EXPECT_TRUE(window.isLoading());
+            platform::msxml::XMLHTTP release;
+            release.open(QStringLiteral("GET"), fake.base() + QStringLiteral("/release"));
+            release.send();
+        });
+        poll.start();
+        frmLoad& host = frmLoad::Load();
+        poll.stop();
+        EXPECT_TRUE(acted);
+        EXPECT_FALSE(frmUploadTo::IsLoaded()) << "the close takes effect after the load";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ends.isEmpty()) << "the program stays in the tray";
+        EXPECT_TRUE(frmLoad::IsLoaded());
+
+        ScriptedPresenter script;
+        script.expectWindow({u"mnuSystrayMenu"_qs}, chooseItem(1));
+        host.ctTray1_IconClick(2);
+        script.finish();
+        ASSERT_TRUE(frmUploadTo::IsLoaded());
+        frmUploadTo& window = frmUploadTo::Get();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isLoading());
+        EXPECT_EQ(window.cboUploadSize()->ListCount(), 4);
+        EXPECT_EQ(window.adsAddress(), fake.base() + QStringLiteral("/held"));
+
+        frmLoad::Unload();
+        frmUploadTo::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Each case holds the panel's page anew.
+        platform::msxml::XMLHTTP reset;
+        reset.open(QStringLiteral("GET"), fake.base() + QStringLiteral("/hold"));
+        reset.send();
+    }
+}
+
 TEST_F(TrayTest, HowItWorksOpensTheMakersPage) {
     frmLoad& host = frmLoad::Load();
     opened.clear();
@@ -145,6 +229,20 @@ TEST_F(TrayTest, HowItWorksOpensTheMakersPage) {
     host.ctTray1_IconClick(2);
     script.finish();
     EXPECT_EQ(opened, QStringList{u"open https://maker.example/how?a=1&b=2"_qs});
+}
+
+TEST_F(TrayTest, WithoutTheMakersPageHowItWorksOpensTheProgramsOwnPage) {
+    folder().writeFile(QStringLiteral("data/Korvanti/Zembra/Data/Services.ini"),
+                       "[Maker]\nHowItWorksPage=\n[Facebook]\nGraphBase=http://127.0.0.1:9\n");
+    const QString page = ProgramState.strResourcesPath + QStringLiteral("howitworks.html");
+    ASSERT_TRUE(QFileInfo(page).isFile()) << "the page is shipped";
+    frmLoad& host = frmLoad::Load();
+    opened.clear();
+    ScriptedPresenter script;
+    script.expectWindow({u"mnuSystrayMenu"_qs}, chooseItem(2));
+    host.ctTray1_IconClick(2);
+    script.finish();
+    EXPECT_EQ(opened, QStringList{u"open "_qs + page});
 }
 
 TEST_F(TrayTest, ExitAnsweredNoChangesNothing) {
@@ -190,6 +288,26 @@ TEST_F(TrayTest, ExitProgramWithoutTheQuestion) {
     EXPECT_EQ(ends, QList<int>{0});
     EXPECT_EQ(ProgramState.objTray, nullptr);
     EXPECT_FALSE(frmLoad::IsLoaded());
+}
+
+TEST_F(TrayTest, TheProgramsExitFromBelowTheShellTakesTheTrayHostsSteps) {
+    frmLoad::Load();
+    const std::weak_ptr<clsTray> tray = ProgramState.objTray;
+    ScriptedPresenter script(3000); // no question may appear
+    ProgramExit::ExitProgram();
+    EXPECT_TRUE(script.seen().isEmpty());
+    EXPECT_EQ(ends, QList<int>{0});
+    EXPECT_TRUE(tray.expired());
+    EXPECT_EQ(ProgramState.objGdipToken, nullptr);
+    EXPECT_FALSE(frmUploadTo::IsLoaded());
+    EXPECT_FALSE(frmLoad::IsLoaded());
+
+    // Once the host has gone, the program simply ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProgramState.objTray = std::make_shared<clsTray>();
+    ProgramExit::ExitProgram();
+    EXPECT_EQ(ends, (QList<int>{0, 0}));
+    EXPECT_NE(ProgramState.objTray, nullptr);
 }
 
 // However the call-out closes, the tray answers clicks again afterwards.

@@ -7,6 +7,7 @@
 #include "platform/ui/ctMeter.h"
 #include "shell/clsTray.h"
 #include "shell/main_window/MainWindowFixture.h"
+#include "shell/modMain.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QBuffer>
@@ -22,6 +23,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <map>
+#include <set>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -215,6 +220,100 @@ TEST_F(ZipDestination, UnreadablePhotoIsSkippedAndTheOthersArchived) {
     EXPECT_EQ(entries[0].name, QStringLiteral("kept.jpg"));
     EXPECT_EQ(entries[0].bytes, fileBytes(kept));
     EXPECT_EQ(opened.size(), 1);
+}
+
+// Counts the times each file of a folder is opened, as the system sees it.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        // Closes are watched too: the system merges an event into an
+        // identical one just before it, so open, close, open counts two.
+        EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE), 0);
+    }
+    ~OpenCounter() { ::close(fd_); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    // The opens since the last call, by file name.
+    std::map<QString, int> take() {
+        std::map<QString, int> opens;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) {
+                return opens;
+            }
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                EXPECT_FALSE(event->mask & IN_Q_OVERFLOW);
+                if (event->len > 0 && (event->mask & IN_OPEN)) {
+                    ++opens[QFile::decodeName(event->name)];
+                }
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+};
+
+// With an upload size, photos that cannot be read among readable ones: each
+// photo is read (and scaled) once, however many fail, and the archive holds
+// the readable ones in order.
+TEST_F(ZipDestination, UnreadablePhotosLeaveEveryOtherPhotoReadOnce) {
+    QStringList paths;
+    for (int i = 0; i < 20; ++i) {
+        paths.append(addPhoto(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), 60, 40,
+                              QColor(i * 10, 100, 200 - i * 5)));
+    }
+    // A photo like these outside the set.
+    const QString spare = QFileInfo(paths[0]).absolutePath() + QStringLiteral("/spare.jpg");
+    ASSERT_TRUE(QFile::copy(paths[0], spare));
+    ProgramState.lngUploadSize = 30;
+    OpenCounter counter(QFileInfo(spare).absolutePath());
+    // One reading of a photo like these, alone.
+    ASSERT_FALSE(modMain::GetResizedFileContent(spare).isEmpty());
+    const int opensOfOneRead = counter.take()[QStringLiteral("spare.jpg")];
+    ASSERT_GT(opensOfOneRead, 0);
+
+    const std::set<int> unreadable = {4, 11, 16, 18, 19};
+    for (int i : unreadable) {
+        ASSERT_TRUE(QFile::remove(paths[i]));
+    }
+    frmUploadTo& main = frmUploadTo::Load();
+    ScriptedPresenter presenter;
+    for (int i : unreadable) {
+        presenter.expectMessageBox(
+            {{}, 0, {}}, [path = paths[i]](const platform::ui::MessageBoxRequest& request) {
+                EXPECT_TRUE(request.prompt.contains(path)) << request.prompt.toStdString();
+                return platform::ui::MsgBoxResult::OK;
+            });
+    }
+    presenter.expectWindow({QStringLiteral("frmMsgAutoClose")}, ScriptedPresenter::close());
+    main.btnZip_Click();
+    presenter.finish();
+
+    std::map<QString, int> opens = counter.take();
+    QStringList expectedNames;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QFileInfo(paths[i]).fileName();
+        if (!unreadable.count(i)) {
+            expectedNames.append(name);
+            EXPECT_EQ(opens[name], opensOfOneRead) << "opens of " << name.toStdString();
+        }
+    }
+    const QStringList names = archives(QStringLiteral("/Zembra"));
+    ASSERT_EQ(names.size(), 1);
+    const std::vector<Entry> entries = readArchive(desktop_ + QStringLiteral("/Zembra/") + names[0]);
+    QStringList entryNames;
+    for (const Entry& e : entries) {
+        entryNames.append(e.name);
+        EXPECT_EQ(QImage::fromData(e.bytes).width(), 30) << e.name.toStdString();
+    }
+    EXPECT_EQ(entryNames, expectedNames);
+    EXPECT_EQ(main.pbrProgress()->Value(), 20);
 }
 
 // A failed write (no photo readable, or the folder cannot be made) is

@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -178,10 +179,12 @@ TEST_F(Clients, OnlyTheCreatorMayUseAnObjectAndEveryoneMayClose) {
 }
 
 TEST_F(Clients, ObjectsAreBoundedPerClientAndInTotal) {
+    constexpr int PerClient = 1024;
+    constexpr int InAll = 4096;
     auto mine = startWithObject();
     QDBusConnection greedy = client();
     QStringList greedyPaths;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < PerClient; ++i) {
         greedyPaths.append(pathOf(create(greedy)));
         ASSERT_FALSE(greedyPaths.last().isEmpty()) << i;
     }
@@ -189,26 +192,99 @@ TEST_F(Clients, ObjectsAreBoundedPerClientAndInTotal) {
     EXPECT_EQ(refused.errorName(), QStringLiteral("com.korvanti.ZembraCom.Error.CannotCreateObject"));
     EXPECT_EQ(refused.errorMessage(), QStringLiteral("Too many objects"));
 
-    // Others fill the server up to 256 objects in all: 1 + 64 + 64 + 64 + 63.
+    // Others fill the server up to all it takes: 1 + 1024 + 1024 + 1024 + 1023.
     QList<QDBusConnection> others = {client(), client(), client()};
     for (qsizetype c = 0; c < others.size(); ++c) {
-        for (int i = 0; i < (c < 2 ? 64 : 63); ++i) {
+        const int n = c < 2 ? PerClient : InAll - 1 - 3 * PerClient;
+        for (int i = 0; i < n; ++i) {
             ASSERT_FALSE(pathOf(create(others[c])).isEmpty()) << c << " " << i;
         }
     }
-    refused = create(others[2]); // its 64th, past the total
+    refused = create(others[2]); // its 1024th, past the total
     EXPECT_EQ(refused.errorMessage(), QStringLiteral("Too many objects"));
     EXPECT_THROW((void)platform::com::CreateRemoteObject(QStringLiteral("ZembraCom.clsGoogle")),
                  platform::RuntimeError);
-    // A release makes room again.
+    // A release of an idle object makes room at once.
     ASSERT_EQ(call(greedy, greedyPaths[0], QString(), QStringLiteral("Release")).type(),
               QDBusMessage::ReplyMessage);
-    bool created = false;
-    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
-        // The released object leaves once its thread has ended.
-        created = !pathOf(create(others[2])).isEmpty();
+    EXPECT_FALSE(pathOf(create(others[2])).isEmpty());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitized = true;
+#else
+constexpr bool AddressSanitized = false;
+#endif
+#else
+constexpr bool AddressSanitized = false;
+#endif
+
+// What the server process holds, from /proc: its threads and resident memory.
+struct ProcessFigures {
+    int threads = -1;
+    qint64 residentKiB = -1;
+};
+
+ProcessFigures figuresOf(uint pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    ProcessFigures f;
+    if (!status.open(QIODevice::ReadOnly)) {
+        return f;
     }
-    EXPECT_TRUE(created);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 2 && words[0] == "Threads:") {
+            f.threads = words[1].toInt();
+        } else if (words.size() >= 2 && words[0] == "VmRSS:") {
+            f.residentKiB = words[1].toLongLong();
+        }
+    }
+    return f;
+}
+
+// A client that asks for ten thousand objects gets an answer to each: the
+// objects up to its share, then refusals. Idle objects hold no thread, and
+// refused creations keep nothing.
+TEST_F(Clients, TenThousandCreationsAreEachAnsweredWithinBoundedThreadsAndMemory) {
+    auto mine = startWithObject();
+    const uint pid = QDBusConnection::sessionBus().interface()->servicePid(Service).value();
+    const ProcessFigures before = figuresOf(pid);
+    ASSERT_GT(before.threads, 0);
+    QDBusConnection greedy = client();
+    int made = 0;
+    int refused = 0;
+    ProcessFigures atShare;
+    for (int i = 0; i < 10000; ++i) {
+        const QDBusMessage r = create(greedy);
+        if (!pathOf(r).isEmpty()) {
+            ++made;
+        } else if (r.errorMessage() == u"Too many objects") {
+            ++refused;
+        }
+        if (i == 1023) {
+            atShare = figuresOf(pid);
+        }
+    }
+    const ProcessFigures after = figuresOf(pid);
+    EXPECT_EQ(made, 1024);
+    EXPECT_EQ(refused, 10000 - 1024);
+    EXPECT_LE(atShare.threads, before.threads);
+    EXPECT_LE(after.threads, before.threads);
+    // The server serves on.
+    mine->setStrAuthURL(QStringLiteral("still here"));
+    EXPECT_EQ(mine->strAuthURL(), QStringLiteral("still here"));
+    // A thousand idle objects are a few megabytes; the refusals add nothing
+    // that stays. (The address sanitizer's quarantine and red zones make the
+    // resident figure meaningless there.)
+    if (AddressSanitized) {
+        return;
+    }
+    EXPECT_LT(atShare.residentKiB - before.residentKiB, 64 * 1024)
+        << before.residentKiB << " KiB before, " << atShare.residentKiB << " KiB after";
+    EXPECT_LT(after.residentKiB - atShare.residentKiB, 4 * 1024) << after.residentKiB << " KiB at the end";
 }
 
 // The server started by hand, as the main program's side would start it.
@@ -238,15 +314,30 @@ private:
     QProcess process_;
 };
 
-TEST_F(Clients, AnObjectWhoseThreadCannotRunIsRefusedAndTheServerEnds) {
+// An idle object needs no thread; work handed to it does, and when none can
+// be started the caller hears of it and nothing is kept.
+TEST_F(Clients, WorkWhoseThreadCannotRunIsRefusedAndTheServerEnds) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No thread starts with a stack this small.
     env.insert(QStringLiteral("ZEMBRACOM_OBJECT_STACK_BYTES"), QStringLiteral("1"));
     ServerProcess server(env);
-    ASSERT_TRUE(server.waitForName(QDBusConnection::sessionBus()));
-    const QDBusMessage refused = create(QDBusConnection::sessionBus());
-    EXPECT_EQ(refused.errorName(), QStringLiteral("com.korvanti.ZembraCom.Error.CannotCreateObject"));
-    EXPECT_TRUE(pathOf(refused).isEmpty());
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(server.waitForName(bus));
+    const QString path = pathOf(create(bus));
+    ASSERT_FALSE(path.isEmpty());
+    const QVariantList dropbox = {QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("/p/a.jpg"), 0,
+                                  QString()};
+    const QList<QDBusMessage> refusals = {
+        call(bus, path, Upload, QStringLiteral("CallClassFunction"),
+             job(QStringLiteral("UploadToDropBox"), dropbox)),
+        call(bus, path, Upload, QStringLiteral("UploadToDropBox"), dropbox),
+    };
+    for (const QDBusMessage& refused : refusals) {
+        EXPECT_EQ(refused.errorName(), QStringLiteral("com.korvanti.ZembraCom.Error.CannotCreateObject"));
+        EXPECT_EQ(refused.errorMessage(), QStringLiteral("The object's thread could not be started"));
+    }
+    EXPECT_EQ(authUrl(bus, path), QString());
+    ASSERT_EQ(call(bus, path, QString(), QStringLiteral("Release")).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(server.waitForExit());
 }
 

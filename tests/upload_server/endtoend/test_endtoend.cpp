@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QJsonArray>
+#include <QMap>
 #include <QSignalSpy>
 #include <csignal>
 
@@ -213,6 +214,37 @@ TEST_F(EndToEnd, AFailingOrSilentServiceEndsItsJobAndTheServerServesOn) {
     }
     ASSERT_EQ(healthy->records().size(), 2);
     EXPECT_TRUE(flag(healthy->records()[1], "content_length_matches"));
+}
+
+// A long day of the main program: each hand-off creates an object, hands it
+// its job and releases it at once, a thousand times in one run. Every job
+// reaches the service once, none is refused and none is lost to its release.
+TEST_F(EndToEnd, AThousandHandOffsEachReleasedAtOnceAllArrive) {
+    // Many requests at once on a busy machine: the fake may be slow to answer.
+    qputenv("ZEMBRACOM_HTTP_IDLE_MS", "60000");
+    start();
+    const QString a = photo(QStringLiteral("a.jpg"));
+    constexpr int HandOffs = 1000;
+    for (int i = 0; i < HandOffs; ++i) {
+        Remote o = create(QStringLiteral("clsSkydrive"));
+        o->CallClassFunction(QStringLiteral("UploadToSkydrive"), QStringLiteral("live-token"), a, 0,
+                             QStringLiteral("folder.%1").arg(i));
+        o->Release();
+    }
+    ASSERT_TRUE(fake_->waitForRequests(HandOffs, 240000));
+    ASSERT_TRUE(waitForServerExit());
+    QMap<QString, int> arrived;
+    for (const QJsonObject& r : records()) {
+        const QString path = str(r, "path");
+        arrived[path.section(QLatin1Char('/'), 2, 2)] += 1;
+        const QList<QJsonObject> parts = FakeServices::parts(r);
+        ASSERT_EQ(parts.size(), 1) << path.toStdString();
+        EXPECT_EQ(FakeServices::partContent(parts[0]), fileBytes(a));
+    }
+    ASSERT_EQ(arrived.size(), HandOffs);
+    for (int i = 0; i < HandOffs; ++i) {
+        EXPECT_EQ(arrived.value(QStringLiteral("folder.%1").arg(i)), 1) << i;
+    }
 }
 
 } // namespace

@@ -13,9 +13,12 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -55,6 +58,20 @@ public Q_SLOTS:
 Q_SIGNALS:
     void recorded();
 };
+
+// The threads of a process, from /proc.
+int threadsOf(uint pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:")) {
+            return line.mid(8).trimmed().toInt();
+        }
+    }
+    return -1;
+}
 
 class HandOff : public ::testing::Test {
 protected:
@@ -134,29 +151,110 @@ TEST_F(HandOff, CallReturnsAtOnceAndTheJobRunsOnTheTickWithConvertedArguments) {
     EXPECT_EQ(recorder.records.size(), 1);
 }
 
-// While a first job of the object is held, later calls queue up in order on
-// the object's thread; they all arrive before any new tick can come.
-TEST_F(HandOff, SecondCallBeforeTheTickReplacesTheJobAndReleaseDropsIt) {
+// While a first job of each object is held, later calls queue up in order on
+// the object's thread; they all arrive before any new tick can come. A
+// released object still runs the job it was handed.
+TEST_F(HandOff, SecondCallBeforeTheTickReplacesTheJobAndAReleasedObjectStillRunsIt) {
     auto replaced = create(QStringLiteral("ZembraCom.clsDropbox"));
-    auto dropped = create(QStringLiteral("ZembraCom.clsGoogle"));
+    auto released = create(QStringLiteral("ZembraCom.clsGoogle"));
     replaced->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(1));
-    dropped->callClassFunction(QStringLiteral("UploadToGoogle"),
-                               {QStringLiteral("t"), QStringLiteral("/p/a.jpg"), 1, QStringLiteral("root")});
+    released->callClassFunction(QStringLiteral("UploadToGoogle"),
+                                {QStringLiteral("t"), QStringLiteral("/p/a.jpg"), 1, QStringLiteral("root")});
     ASSERT_TRUE(waitForRecords(2));
 
     replaced->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(2));
     replaced->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(3));
-    dropped->callClassFunction(QStringLiteral("UploadToGoogle"),
-                               {QStringLiteral("t"), QStringLiteral("/p/a.jpg"), 2, QStringLiteral("root")});
-    dropped->Release();
+    released->callClassFunction(QStringLiteral("UploadToGoogle"),
+                                {QStringLiteral("t"), QStringLiteral("/p/a.jpg"), 2, QStringLiteral("root")});
+    released->Release();
     recorder.releaseAll();
-    ASSERT_TRUE(waitForRecords(3));
+    ASSERT_TRUE(waitForRecords(4));
     recorder.releaseAll();
     replaced.reset();
     EXPECT_TRUE(waitForServerExit());
-    ASSERT_EQ(recorder.records.size(), 3);
-    EXPECT_EQ(recorder.records[2].job, QStringLiteral("UploadToDropBox"));
-    EXPECT_EQ(recorder.records[2].args[3].toInt(), 3); // only the second, once
+    ASSERT_EQ(recorder.records.size(), 4);
+    QMap<QString, int> later;
+    for (const Tick& r : recorder.records.mid(2)) {
+        later[r.job] = r.args.value(r.job == u"UploadToDropBox" ? 3 : 2).toInt();
+    }
+    EXPECT_EQ(later.value(QStringLiteral("UploadToDropBox")), 3); // only the second, once
+    EXPECT_EQ(later.value(QStringLiteral("UploadToGoogle")), 2);
+}
+
+// The main program's way: an object per hand-off, released once its call has
+// returned. Every job runs, and while their ticks are held only so many
+// threads run at once; the others wait their turn in the order they came.
+TEST_F(HandOff, ReleasedObjectsRunEveryJobOnABoundedNumberOfThreads) {
+    constexpr int Jobs = 40;
+    constexpr int Threads = 16; // at once, for one client
+    auto idle = create(QStringLiteral("ZembraCom.clsFlickr"));
+    const int before = threadsOf(serverPid_);
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < Jobs; ++i) {
+        auto o = create(QStringLiteral("ZembraCom.clsDropbox"));
+        o->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(i));
+        o->Release();
+    }
+    ASSERT_TRUE(waitForRecords(Threads));
+    EXPECT_EQ(threadsOf(serverPid_), before + Threads);
+    EXPECT_EQ(recorder.records.size(), Threads);
+    QSet<int> first;
+    for (const Tick& r : recorder.records) {
+        first.insert(r.args[3].toInt());
+    }
+    for (int i = 0; i < Threads; ++i) {
+        EXPECT_TRUE(first.contains(i)) << i;
+    }
+    while (recorder.records.size() < Jobs) {
+        const qsizetype seen = recorder.records.size();
+        recorder.releaseAll();
+        ASSERT_TRUE(waitForRecords(int(seen) + 1));
+        // Jobs held at their tick: never more than the threads.
+        EXPECT_LE(recorder.records.size() - recorder.released, Threads);
+    }
+    recorder.releaseAll();
+    idle.reset();
+    EXPECT_TRUE(waitForServerExit());
+    QSet<int> ran;
+    for (const Tick& r : recorder.records) {
+        ran.insert(r.args[3].toInt());
+    }
+    EXPECT_EQ(recorder.records.size(), Jobs);
+    EXPECT_EQ(ran.size(), Jobs);
+}
+
+// Work handed over and not yet done may hold only so much text per client,
+// however many objects carry it; once the jobs are done it is free again.
+TEST_F(HandOff, TheTextOfWorkNotYetDoneIsBoundedPerClient) {
+    const QString files(7 << 20, QLatin1Char('x')); // four of them fit, not five
+    const QVariantList big = {QStringLiteral("t"), QStringLiteral("s"), files, 1, QString()};
+    auto fifth = create(QStringLiteral("ZembraCom.clsDropbox"));
+    const int idle = threadsOf(serverPid_);
+    QList<std::shared_ptr<platform::com::RemoteObject>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.append(create(QStringLiteral("ZembraCom.clsDropbox")));
+        held.last()->callClassFunction(QStringLiteral("UploadToDropBox"), big);
+    }
+    try {
+        fifth->callClassFunction(QStringLiteral("UploadToDropBox"), big);
+        FAIL() << "taken";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), QStringLiteral("Too much work is waiting"));
+    }
+    // A small job still fits, and the others' jobs are all there.
+    fifth->callClassFunction(QStringLiteral("UploadToDropBox"), dropboxArgs(5));
+    ASSERT_TRUE(waitForRecords(5));
+    recorder.releaseAll();
+    // Their threads end once the objects are idle, and their text is free by then.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsOf(serverPid_) <= idle; }, 20000));
+    EXPECT_NO_THROW(fifth->callClassFunction(QStringLiteral("UploadToDropBox"), big));
+    ASSERT_TRUE(waitForRecords(6));
+    EXPECT_EQ(recorder.records[5].args[2].toString().size(), files.size());
+    recorder.releaseAll();
+    held.clear();
+    fifth.reset();
+    EXPECT_TRUE(waitForServerExit());
 }
 
 TEST_F(HandOff, FiveJobsOnFiveObjectsRunSideBySide) {

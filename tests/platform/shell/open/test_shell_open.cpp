@@ -8,8 +8,10 @@
 #include <QFileSystemWatcher>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace shell = platform::shell;
 
@@ -200,6 +202,97 @@ TEST(ShellOpen, AnswersNoHandlerWhenXdgOpenCannotStart) {
     const int answer = shell::ShellOpen(QStringLiteral("https://example.test/"));
     qputenv("PATH", old);
     EXPECT_EQ(answer, 31);
+}
+
+// Sets the program's own pages folder for the life of the object.
+class OwnPages {
+public:
+    explicit OwnPages(const QString& folder) { shell::setOwnPagesFolder(folder); }
+    ~OwnPages() { shell::setOwnPagesFolder(QString()); }
+    OwnPages(const OwnPages&) = delete;
+    OwnPages& operator=(const OwnPages&) = delete;
+};
+
+bool writeFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("<html></html>") > 0;
+}
+
+TEST(ShellOpen, OpensOnlyThePagesBelowTheProgramsOwnPagesFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pages = dir.filePath(QStringLiteral("Resources"));
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(pages + QStringLiteral("/sub")));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString page = pages + QStringLiteral("/HowItWorks.html");
+    const QString odd = pages + QStringLiteral("/a b&c?d%e#f\"g\\h.htm");
+    ASSERT_TRUE(writeFile(page));
+    ASSERT_TRUE(writeFile(odd));
+    ASSERT_TRUE(writeFile(pages + QStringLiteral("/sub/deeper.HTML")));
+    ASSERT_TRUE(writeFile(pages + QStringLiteral("/run.desktop")));
+    ASSERT_TRUE(writeFile(pages + QStringLiteral("/picture.png")));
+    ASSERT_TRUE(writeFile(data + QStringLiteral("/outside.html")));
+    ASSERT_TRUE(QFile::link(data + QStringLiteral("/outside.html"), pages + QStringLiteral("/link.html")));
+    ASSERT_TRUE(QDir().mkpath(pages + QStringLiteral("/folder.html")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pages + QStringLiteral("/fifo.html")).constData(), 0600), 0);
+    // The folder given through a link is the same folder.
+    const QString linkedPages = dir.filePath(QStringLiteral("Pages"));
+    ASSERT_TRUE(QFile::link(pages, linkedPages));
+
+    struct Case {
+        QString target;
+        int answer;
+    };
+    const Case cases[] = {
+        {page, 42},
+        {odd, 42},
+        {pages + QStringLiteral("/sub/deeper.HTML"), 42},
+        {pages + QStringLiteral("/sub/../HowItWorks.html"), 42},
+        {linkedPages + QStringLiteral("/HowItWorks.html"), 42},
+        {pages + QStringLiteral("/../Data/outside.html"), 5},
+        {data + QStringLiteral("/outside.html"), 5},
+        {pages + QStringLiteral("/link.html"), 5},
+        {pages + QStringLiteral("/run.desktop"), 5},
+        {pages + QStringLiteral("/picture.png"), 5},
+        {pages + QStringLiteral("/fifo.html"), 5},
+        {pages + QStringLiteral("/missing.html"), 2},
+        {QStringLiteral("file://") + page, 5},
+        {QStringLiteral("Resources/HowItWorks.html"), 5},
+        {page + QStringLiteral("\n"), 5},
+    };
+    RecordingShell seam(42);
+    {
+        const OwnPages own(linkedPages);
+        for (const Case& c : cases) {
+            EXPECT_EQ(shell::ShellOpen(c.target), c.answer) << c.target.toStdString();
+        }
+        // A folder below it is still a folder, opened as folders are.
+        EXPECT_EQ(shell::ShellOpen(pages + QStringLiteral("/folder.html")), 42);
+    }
+    EXPECT_EQ(seam.calls.size(), 6);
+    // Without the folder set no page is opened.
+    EXPECT_EQ(shell::ShellOpen(page), 5);
+    EXPECT_EQ(seam.calls.size(), 6);
+}
+
+TEST(ShellOpen, HandsAnOwnPageToXdgOpenAsItsFileAddress) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_FALSE(writeRecordingProgram(dir, QStringLiteral("xdg-open")).isEmpty());
+    const PathFirst path(dir.path());
+    const QString pages = dir.filePath(QStringLiteral("Resources"));
+    ASSERT_TRUE(QDir().mkpath(pages));
+    const QString page = pages + QStringLiteral("/a b;$(touch x)&#%.html");
+    ASSERT_TRUE(writeFile(page));
+    const OwnPages own(pages);
+    EXPECT_GE(shell::ShellOpen(page), 32);
+    const std::optional<QStringList> args = waitForCall(dir);
+    ASSERT_TRUE(args.has_value());
+    ASSERT_EQ(args->size(), 1);
+    EXPECT_EQ(QUrl(args->first()).toLocalFile(), QFileInfo(page).canonicalFilePath());
+    EXPECT_TRUE(args->first().startsWith(QStringLiteral("file:///"))) << args->first().toStdString();
+    EXPECT_FALSE(args->first().contains(QLatin1Char(' ')));
 }
 
 TEST(StartProgram, PassesEachArgumentAsGivenWithoutAShell) {
