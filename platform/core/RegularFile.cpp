@@ -7,7 +7,9 @@
 namespace platform {
 
 bool OpenRegularFile(QFile& file, const QString& path) {
-    if (path.isEmpty()) {
+    // A name holding a NUL names no file: the system would take the name
+    // cut there, another file's.
+    if (path.isEmpty() || path.contains(QChar(0))) {
         return false;
     }
     const QByteArray native = QFile::encodeName(path);
@@ -34,7 +36,8 @@ bool OpenRegularFile(QFile& file, const QString& path) {
 
 bool IsRegularFile(const QString& path) {
     struct stat st {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.isEmpty() && !path.contains(QChar(0)) &&
+           ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace platform

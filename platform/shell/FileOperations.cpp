@@ -5,12 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::shell {
 namespace {
@@ -123,56 +118,6 @@ bool copyPath(const QString& source, const QString& destination) {
 bool entryExists(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-NoReplaceCopy copyFileNoReplace(const QString& source, const QString& destination) {
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
-        return NoReplaceCopy::Failed;
-    }
-    const QFileInfo target(destination);
-    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.zembra-copy-XXXXXX"));
-    if (!out.open()) {
-        return NoReplaceCopy::Failed;
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            return NoReplaceCopy::Failed;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (out.write(buffer, n) != n) {
-            return NoReplaceCopy::Failed;
-        }
-    }
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
-        return NoReplaceCopy::Failed;
-    }
-    (void)out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther);
-    const QByteArray from = QFile::encodeName(out.fileName());
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without the no-replace rename: a hard link is made
-        // only where no entry exists; the temporary name then goes.
-        result = ::link(from.constData(), to.constData());
-    }
-    if (result != 0) {
-        return errno == EEXIST ? NoReplaceCopy::Exists : NoReplaceCopy::Failed;
-    }
-    // After a rename the temporary name is gone already; after a link it is
-    // removed here.
-    out.close();
-    if (entryExists(out.fileName())) {
-        (void)out.remove();
-    } else {
-        out.setAutoRemove(false);
-    }
-    return NoReplaceCopy::Copied;
 }
 
 } // namespace platform::shell

@@ -30,17 +30,4 @@ namespace platform::shell {
 // (even one whose target is missing) or anything else.
 [[nodiscard]] bool entryExists(const QString& path);
 
-// The outcomes of copyFileNoReplace.
-enum class NoReplaceCopy {
-    Copied,
-    Exists, // an entry of the destination's name appeared first; nothing written
-    Failed, // the source could not be read or the copy not written
-};
-
-// Copies a file to a destination that must not exist. The bytes go to a
-// temporary file beside the destination, which is then given the
-// destination's name only if no entry of that name exists at that moment,
-// so an existing entry is never replaced and a failed copy leaves nothing.
-[[nodiscard]] NoReplaceCopy copyFileNoReplace(const QString& source, const QString& destination);
-
 } // namespace platform::shell

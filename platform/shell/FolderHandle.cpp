@@ -185,13 +185,15 @@ NoReplaceCopy FolderHandle::copyFileNoReplace(const QString& source, const QStri
         return NoReplaceCopy::Failed;
     }
     // A fresh temporary name, made only where nothing of that name exists
-    // and never through a link.
+    // and never through a link. The copy is a new file of the user's: its
+    // permissions are what the user's file mode mask leaves of read and
+    // write for all.
     QByteArray temporary;
     int outFd = -1;
     for (int attempt = 0; attempt < 100 && outFd < 0; ++attempt) {
         temporary = ".zembra-copy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         outFd =
-            ::openat(fd_, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            ::openat(fd_, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (outFd < 0 && errno != EEXIST) {
             return NoReplaceCopy::Failed;
         }
@@ -204,8 +206,7 @@ NoReplaceCopy FolderHandle::copyFileNoReplace(const QString& source, const QStri
         (void)::unlinkat(fd_, temporary.constData(), 0);
         return NoReplaceCopy::Failed;
     };
-    if (!copyBytes(in.get(), out.get()) || ::fsync(out.get()) != 0 ||
-        ::fchmod(out.get(), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) != 0) {
+    if (!copyBytes(in.get(), out.get()) || ::fsync(out.get()) != 0) {
         return discard();
     }
     int result = ::renameat2(fd_, temporary.constData(), fd_, target.constData(), RENAME_NOREPLACE);

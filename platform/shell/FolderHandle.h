@@ -1,11 +1,16 @@
 #pragma once
 
-#include "platform/shell/FileOperations.h"
-
 #include <QByteArray>
 #include <QString>
 
 namespace platform::shell {
+
+// The outcomes of FolderHandle::copyFileNoReplace.
+enum class NoReplaceCopy {
+    Copied,
+    Exists, // an entry of the name appeared first; nothing written
+    Failed, // the source could not be read or the copy not written
+};
 
 // A folder held open by its handle. Every name looked up or made through it
 // is taken in this very folder, whatever happens to its path meanwhile: a
@@ -43,7 +48,8 @@ public:
     // link), which then takes the name only if no entry of that name exists
     // at that moment: an existing entry is never replaced and a failed copy
     // leaves nothing. A source that is not a regular file (a FIFO, a device)
-    // fails without blocking.
+    // fails without blocking. The copy's permissions are those the user's
+    // file mode mask gives a new file.
     [[nodiscard]] NoReplaceCopy copyFileNoReplace(const QString& source, const QString& name) const;
 
 private:

@@ -2,10 +2,14 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/core/OrderedDictionary.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/Variant.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::OneBasedList;
 using platform::OrderedDictionary;
@@ -85,5 +89,43 @@ TEST(ClassRegistry, CreatesByProgIdAndRefusesUnknownOrMistyped) {
         FAIL();
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), 13);
+    }
+}
+
+// Only a regular file opens, under the whole of its name: a name holding a
+// NUL names no file (the system would take the name cut there, another
+// file's), and a FIFO, a device or a folder is refused without blocking.
+TEST(RegularFile, OpensOnlyARegularFileUnderItsWholeName) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString photo = tmp.filePath(QStringLiteral("photo.jpg"));
+    {
+        QFile f(photo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("bytes");
+    }
+    const QString fifo = tmp.filePath(QStringLiteral("fifo.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = tmp.filePath(QStringLiteral("link & \"odd\" #%?\t.jpg"));
+    ASSERT_TRUE(QFile::link(photo, link));
+    const struct {
+        QString path;
+        bool opens;
+    } cases[] = {
+        {photo, true},
+        {link, true},
+        {photo + QChar(0) + QStringLiteral(".png"), false},
+        {tmp.path() + QChar(0) + QStringLiteral("/photo.jpg"), false},
+        {fifo, false},
+        {QStringLiteral("/dev/zero"), false},
+        {tmp.path(), false},
+        {tmp.filePath(QStringLiteral("absent.jpg")), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        QFile file;
+        EXPECT_EQ(platform::OpenRegularFile(file, c.path), c.opens) << c.path.toStdString();
+        EXPECT_EQ(file.isOpen(), c.opens) << c.path.toStdString();
+        EXPECT_EQ(platform::IsRegularFile(c.path), c.opens) << c.path.toStdString();
     }
 }

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace shell = platform::shell;
@@ -166,6 +168,51 @@ TEST_F(FolderHandle, TheCopyNeverReplacesAndLeavesNothingWhenItFails) {
     }
     EXPECT_TRUE(folder.entryExists(QStringLiteral("link.jpg")));
     EXPECT_FALSE(folder.entryExists(QStringLiteral("free.jpg")));
+}
+
+// A copy that the disk cannot hold (here: a file size limit below the
+// photo's size) fails and leaves neither the name nor a temporary file; the
+// next photo that fits is copied.
+TEST_F(FolderHandle, ACopyTheDiskCannotHoldFailsAndLeavesNothing) {
+    const QString held = parent + QStringLiteral("/Trip");
+    const shell::FolderHandle folder = shell::FolderHandle::openChild(parent, QStringLiteral("Trip"), true);
+    ASSERT_TRUE(folder.isOpen());
+    const QString large = write(root + QStringLiteral("/large.jpg"), QByteArray(1 << 20, 'x'));
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 200 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const shell::NoReplaceCopy tooLarge = folder.copyFileNoReplace(large, QStringLiteral("large.jpg"));
+    const shell::NoReplaceCopy fits = folder.copyFileNoReplace(source, QStringLiteral("small.jpg"));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(tooLarge, shell::NoReplaceCopy::Failed);
+    EXPECT_EQ(fits, shell::NoReplaceCopy::Copied);
+    EXPECT_EQ(entries(held), QStringList{QStringLiteral("small.jpg")});
+}
+
+// A copy is a new file of the user's: its permissions are those the user's
+// file mode mask gives any new file, never wider.
+TEST_F(FolderHandle, ACopyTakesTheUsersFileModeMask) {
+    const QString held = parent + QStringLiteral("/Trip");
+    const shell::FolderHandle folder = shell::FolderHandle::openChild(parent, QStringLiteral("Trip"), true);
+    ASSERT_TRUE(folder.isOpen());
+    const struct {
+        mode_t mask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {027, 0640}};
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("mask %1.jpg").arg(c.mask, 3, 8, QLatin1Char('0'));
+        const mode_t previous = ::umask(c.mask);
+        const shell::NoReplaceCopy result = folder.copyFileNoReplace(source, name);
+        ::umask(previous);
+        ASSERT_EQ(result, shell::NoReplaceCopy::Copied) << name.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(held + QLatin1Char('/') + name).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << name.toStdString();
+    }
 }
 
 } // namespace
