@@ -4,7 +4,11 @@
 #include <QString>
 #include <cstdint>
 
-// Shared path, text and file routines of both programs.
+// modMain of the foundation: the path, text and file routines both programs
+// share. The other three modMain modules: shell/modMain.h (the main program's
+// start routine), connectors/clients/modMain.h (the desktop clients' folders
+// and Skype) and upload_server/modMain.h (the upload server's file
+// preparation).
 namespace modMain {
 
 // Deletes a file or folder tree silently, to the trash when bAllowUndo is set.

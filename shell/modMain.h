@@ -4,6 +4,11 @@
 #include <QString>
 #include <functional>
 
+// modMain of the main program's shell: its start routine. The other three
+// modMain modules: foundation/modMain.h (the path, text and file routines of
+// both programs), connectors/clients/modMain.h (the desktop clients' folders
+// and Skype) and upload_server/modMain.h (the upload server's file
+// preparation).
 namespace modMain {
 
 // The main program's start routine: fills the program state, refuses a second

@@ -1,8 +1,10 @@
+// The Dropbox upload job (UploadToDropBox): each file PUT to the Dropbox API's
+// /1/files_put/sandbox/<folder>/<name>, signed with OAuth 1.0 (HMAC-SHA1).
+#include "foundation/OAuthSignature.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/modMain.h"
 #include "upload_server/UploadSupport.h"
 #include "upload_server/clsDropbox.h"
-#include "upload_server/hs1.h"
 #include "upload_server/modMain.h"
 
 #include <QCoreApplication>
@@ -40,7 +42,6 @@ bool clsDropbox::UploadToDropBox(const QString& strAccessToken, const QString& s
                 folder += OAuthEncode(segment) + QLatin1Char('/');
             }
         }
-        hs1 crypto;
         // One request object for the whole call, so its connection is reused.
         platform::msxml::XMLHTTP http;
         for (const QString& path : files) {
@@ -57,13 +58,8 @@ bool clsDropbox::UploadToDropBox(const QString& strAccessToken, const QString& s
                                        QStringLiteral("&oauth_timestamp=") + timestamp +
                                        QStringLiteral("&oauth_token=") + OAuthEncode(strAccessToken) +
                                        QStringLiteral("&oauth_version=1.0");
-            const QString baseString =
-                QStringLiteral("PUT&") + OAuthEncode(address) + QLatin1Char('&') + OAuthEncode(parameters);
-            crypto.InitHmac(crypto.ToUTF8(OAuthEncode(consumerSecret) + QLatin1Char('&') +
-                                          OAuthEncode(strAccessTokenSecret)));
-            QString signature =
-                crypto.Encode(crypto.HmacSha1(crypto.ToUTF8(baseString)), hs1::edfBase64, hs1::efNoFolding);
-            signature.remove(QStringLiteral("\r\n"));
+            const QString signature = OAuthSignature::hmacSha1(QStringLiteral("PUT"), address, parameters,
+                                                               consumerSecret, strAccessTokenSecret);
 
             http.open(QStringLiteral("PUT"),
                       address + QLatin1Char('?') + parameters + QStringLiteral("&oauth_signature=") +

@@ -1,3 +1,5 @@
+// The Facebook upload job (UploadToFacebook): each photo POSTed as multipart
+// form data with its description to the Graph API's /<album>/photos.
 #include "foundation/ServicesConfig.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/msxml/XMLHTTP.h"

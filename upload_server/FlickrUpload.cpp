@@ -1,3 +1,5 @@
+// The Flickr upload job (UploadToFlickr): each photo POSTed as signed multipart
+// form data with its title and description to Flickr's /services/upload/.
 #include "foundation/ServicesConfig.h"
 #include "foundation/modMD5.h"
 #include "platform/core/RuntimeError.h"

@@ -1,3 +1,5 @@
+// The Google Drive upload job (UploadToGoogle): each file POSTed as a multipart
+// body of JSON metadata and content to the Drive API's /upload/drive/v2/files.
 #include "foundation/ServicesConfig.h"
 #include "platform/msxml/XMLHTTP.h"
 #include "upload_server/UploadSupport.h"

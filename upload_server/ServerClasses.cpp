@@ -14,7 +14,7 @@
 // The classes published without a job interface. Each is registered once its
 // class is part of the build; a class added here needs a default constructor.
 #include "foundation/cStringBuilder.h"
-#include "upload_server/hs1.h"
+#include "foundation/hs1.h"
 
 namespace ServerClasses {
 namespace {

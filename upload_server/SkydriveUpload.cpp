@@ -1,3 +1,5 @@
+// The SkyDrive upload job (UploadToSkydrive): each file POSTed as multipart form
+// data to the Live API's /v5.0/<folder>/files, with the access token in the query.
 #include "foundation/ServicesConfig.h"
 #include "foundation/modMain.h"
 #include "platform/core/RuntimeError.h"

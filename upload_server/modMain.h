@@ -4,6 +4,11 @@
 #include <QString>
 #include <cstdint>
 
+// modMain of the upload server: its file preparation. The other three modMain
+// modules: foundation/modMain.h (the path, text and file routines of both
+// programs), shell/modMain.h (the main program's start routine) and
+// connectors/clients/modMain.h (the desktop clients' folders and Skype).
+//
 // The upload server's file preparation: each file's content, scaled down when
 // it is an image larger than the job's upload size, and the small text
 // routines the upload functions use. File content and UTF-8 text travel as

@@ -3,6 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+// modMain of the main program's connectors: the desktop clients' folders and
+// Skype. The other three modMain modules: foundation/modMain.h (the path,
+// text and file routines of both programs), shell/modMain.h (the main
+// program's start routine) and upload_server/modMain.h (the upload server's
+// file preparation).
+//
 // Where the desktop clients of Dropbox, Google Drive and SkyDrive keep their
 // local sync folders, and where the Skype program is. The lookups read the
 // registry view, the clients' own files and the settings document; they

@@ -5,7 +5,7 @@
 #include "connectors/auth/frmAuthorize.h"
 #include "connectors/auth/frmCompleteAuthorization.h"
 #include "connectors/dropbox/DropboxReplies.h"
-#include "connectors/hs1.h"
+#include "foundation/OAuthSignature.h"
 #include "foundation/ProgramState.h"
 #include "foundation/ServicesConfig.h"
 #include "foundation/modMain.h"
@@ -84,15 +84,8 @@ clsDropbox::Reply clsDropbox::signedRequest(const QString& method, const QString
     for (const auto& [name, value] : params) {
         normalized.append(OAuthEncode(name) + QLatin1Char('=') + OAuthEncode(value));
     }
-    const QString baseString = method.toUpper() + QLatin1Char('&') + OAuthEncode(address) + QLatin1Char('&') +
-                               OAuthEncode(normalized.join(QLatin1Char('&')));
-
-    hs1 crypto;
-    crypto.InitHmac(
-        crypto.ToUTF8(OAuthEncode(consumerSecret_) + QLatin1Char('&') + OAuthEncode(tokenSecret)));
-    QString signature =
-        crypto.Encode(crypto.HmacSha1(crypto.ToUTF8(baseString)), ::hs1::edfBase64, ::hs1::efNoFolding);
-    signature.remove(QStringLiteral("\r\n"));
+    const QString signature = OAuthSignature::hmacSha1(
+        method.toUpper(), address, normalized.join(QLatin1Char('&')), consumerSecret_, tokenSecret);
 
     // The query in the service's order.
     QString query = QStringLiteral("oauth_consumer_key=") + OAuthEncode(consumerKey_) +

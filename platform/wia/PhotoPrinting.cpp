@@ -1,9 +1,10 @@
 #include "platform/wia/PhotoPrinting.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/ui/ModalShow.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QPainter>
@@ -54,10 +55,12 @@ struct PagePhoto {
 // Decodes one photo for the page's printable rectangle; nothing for a file
 // that is not a readable image.
 std::optional<PagePhoto> preparePhoto(const QString& path, const QRectF& page, double deviceDpi) {
-    if (!QFileInfo(path).isFile()) {
+    // Opened once, as a regular file: a FIFO put in its place cannot hold the print.
+    QFile file;
+    if (!platform::OpenRegularFile(file, path)) {
         return std::nullopt;
     }
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty()) {

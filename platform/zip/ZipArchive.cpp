@@ -1,5 +1,6 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QDateTime>
@@ -111,11 +112,8 @@ struct ZipArchive::Impl {
                 return true;
             }
             // Only a regular file is opened: a pipe or device would block or never end.
-            if (!QFileInfo(path).isFile()) {
-                return false;
-            }
-            file = std::make_unique<QFile>(path);
-            if (!file->open(QIODevice::ReadOnly)) {
+            file = std::make_unique<QFile>();
+            if (!platform::OpenRegularFile(*file, path)) {
                 file.reset();
                 return false;
             }
@@ -401,9 +399,8 @@ std::int32_t ZipArchive::Zip() {
                (CompressionMethod == ZipMethod::ByContent && compressed);
     };
     for (const QString& path : files_) {
-        const QFileInfo info(path);
-        QFile file(path);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (!platform::OpenRegularFile(file, path)) {
             skipped_.append(path);
             continue;
         }
@@ -412,8 +409,8 @@ std::int32_t ZipArchive::Zip() {
         e->path = path;
         e->baseName = EntryName(path);
         e->store = storeFor(isCompressedContent(file.read(8)));
-        e->size = info.size();
-        e->mtime = entryTime(info.lastModified());
+        e->size = file.size();
+        e->mtime = entryTime(file.fileTime(QFileDevice::FileModificationTime));
         entries.push_back(std::move(e));
     }
     if (QueryMemoryFile && (files_.isEmpty() || MemoryFilesWithDiskFiles)) {

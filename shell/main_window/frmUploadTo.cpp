@@ -211,10 +211,6 @@ void frmUploadTo::placeLimitationLink() {
     }
 }
 
-std::vector<QLabel*> frmUploadTo::skinLabels() const {
-    return {lblTotalSize_, lblImgSize_, lblHC_, lblLimitation_, lblHCBottom_, lblDesc_};
-}
-
 frmUploadTo& frmUploadTo::Load() {
     frmUploadTo& window = Get();
     if (!window.loaded_ && !window.loading_) {

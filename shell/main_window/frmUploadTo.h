@@ -40,6 +40,23 @@ class ctMeter;
 // colour skins. The tray host loads it, shows and hides it; it is unloaded
 // when the program ends, or by a close of the system (the program then stays
 // in the tray and the next show loads it anew).
+//
+// Its members are defined by concern, one file each in this folder:
+//   frmUploadTo.cpp              the controls' construction and the load
+//   frmUploadToFrame.cpp         dragging, hover colours, hiding, Exit, the maker's link, system closes
+//   frmUploadToSkin.cpp          the skin's colours and the buttons' tooltips
+//   frmUploadToPictures.cpp      the artwork: skins, destination pictures, drop zone, icon
+//   frmUploadToSizeList.cpp      the upload-size list and the important note
+//   frmUploadToIntake.cpp        the drop zone, drops, Browse, Clear and the description's clear
+//   frmUploadToAds.cpp           the advertisement request and the choice of page
+//   frmUploadToAdsPanel.cpp      the advertisement panel's browser
+//   frmUploadToProgress.cpp      the progress panel
+//   frmUploadToDestinations.cpp  the online destinations and the hand-off to the upload server
+//   frmUploadToChooser.cpp       the destination chooser as the online destinations open it
+//   frmUploadToSyncCopy.cpp      the copy into a desktop client's sync folder (with SyncCopy.cpp)
+//   frmUploadToLocal.cpp         the print, Zip and Skype buttons
+//   frmUploadToSettings.cpp      the settings button
+//   frmUploadToUnload.cpp        the unload: connectors and upload objects released, the server closed
 class frmUploadTo final : public QWidget, public platform::ui::FormInstance<frmUploadTo> {
     Q_OBJECT
     // The destination chooser's hand-back, written by name (empty: cancelled).

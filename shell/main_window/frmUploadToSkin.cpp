@@ -37,6 +37,10 @@ void colourButton(qvButton* button, const SkinPalette::Skin& skin) {
 
 } // namespace
 
+std::vector<QLabel*> frmUploadTo::skinLabels() const {
+    return {lblTotalSize_, lblImgSize_, lblHC_, lblLimitation_, lblHCBottom_, lblDesc_};
+}
+
 int frmUploadTo::backgroundItem() const {
     const int skin = ProgramState.lngSkin;
     // Skins are 0 to 5; any other number (a hand-edited settings document)

@@ -1,3 +1,5 @@
+// Tests of the button library's tooltip class: its window's life, title, icon and colours.
+
 #include "button/clsTooltip.h"
 #include "platform/ui/TooltipWindow.h"
 #include "support/QtPrinters.h"

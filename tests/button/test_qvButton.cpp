@@ -1,3 +1,5 @@
+// Tests of the skinned push button's mouse, keyboard and click events.
+
 #include "ButtonFixture.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/core/RuntimeError.h"

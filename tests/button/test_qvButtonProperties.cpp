@@ -1,3 +1,5 @@
+// Tests of the skinned push button's stored settings: defaults, save order and load.
+
 #include "ButtonFixture.h"
 #include "platform/ui/PropertyBag.h"
 #include "support/QtPrinters.h"

@@ -1,3 +1,5 @@
+// Tests of the two-step authorization windows: texts, buttons, answers and dragging.
+
 #include "connectors/ConnectorsFixture.h"
 #include "connectors/auth/AuthorizeCaller.h"
 #include "connectors/auth/BrowserHandOff.h"

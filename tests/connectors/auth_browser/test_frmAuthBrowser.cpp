@@ -1,3 +1,5 @@
+// Tests of the embedded authorization browser: the success checks of every service, frames, keys and closes.
+
 #include "connectors/auth/AuthBrowserLink.h"
 // The authorization window on the real web engine against the fake's pages:
 // the login submitted in the page, the token hand-back in the fragment, a

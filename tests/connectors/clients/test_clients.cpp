@@ -1,3 +1,6 @@
+// Tests of the desktop clients' sync folders and the Skype location, from the registry file and the clients'
+// own files.
+
 #include "connectors/SettingsDocument.h"
 #include "connectors/clients/modMain.h"
 #include "foundation/ProgramState.h"

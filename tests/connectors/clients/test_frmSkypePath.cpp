@@ -1,3 +1,5 @@
+// Tests of the "Locate Skype" window: its texts, the pick stored and the picks refused.
+
 #include "button/qvButton.h"
 #include "connectors/SettingsDocument.h"
 #include "connectors/clients/frmSkypePath.h"

@@ -1,3 +1,5 @@
+// Tests of the Dropbox connector against its fake: the link, the account check, folder listing and creation.
+
 #include "connectors/ConnectorsFixture.h"
 #include "connectors/ProtectedSetting.h"
 #include "connectors/SettingsDocument.h"

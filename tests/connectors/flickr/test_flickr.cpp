@@ -1,3 +1,5 @@
+// Tests of the Flickr connector against its fake: the frob, the authorization page, the token and its check.
+
 #include "connectors/ConnectorsFixture.h"
 #include "connectors/ProtectedSetting.h"
 #include "connectors/SettingsDocument.h"

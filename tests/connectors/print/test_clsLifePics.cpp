@@ -1,3 +1,5 @@
+// Tests of the print service client against its fake: the session, the login, the order and the cart.
+
 #include "PrintFake.h"
 #include "connectors/print/clsLifePics.h"
 #include "foundation/ProgramState.h"

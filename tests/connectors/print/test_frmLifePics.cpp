@@ -1,3 +1,5 @@
+// Tests of the print order window: login, order, cart and the connection box.
+
 #include "PrintFake.h"
 #include "button/qvButton.h"
 #include "connectors/SettingsDocument.h"

@@ -1,3 +1,6 @@
+// Tests of the settings document: the shipped elements, sealed tokens and writes that touch only their
+// elements.
+
 #include "connectors/ProtectedSetting.h"
 #include "connectors/SettingsDocument.h"
 #include "platform/crypto/DataProtection.h"

@@ -1,3 +1,5 @@
+// Tests of the Base64 decoder: RFC 4648 vectors and its errors.
+
 #include "foundation/Base64.h"
 #include "platform/core/RuntimeError.h"
 #include "support/QtPrinters.h"

@@ -1,3 +1,5 @@
+// Tests of the MD5 digest: RFC 1321 vectors, padding boundaries and the system code page.
+
 #include "foundation/modMD5.h"
 #include "platform/core/RuntimeError.h"
 #include "support/QtPrinters.h"

@@ -1,3 +1,5 @@
+// Tests of the image check: formats by content, JPEG pixels, icons, frames, metafiles and hostile headers.
+
 #include "ImageFixtures.h"
 #include "foundation/image/cGDIpImage.h"
 #include "foundation/image/cGDIpMultiImage.h"

@@ -1,3 +1,5 @@
+// Tests of the JSON reader: the value tree, lenient keys, strings, numbers and malformed input.
+
 #include "foundation/JSON.h"
 #include "foundation/cStringBuilder.h"
 #include "support/QtPrinters.h"

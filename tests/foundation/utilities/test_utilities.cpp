@@ -1,3 +1,5 @@
+// Tests of the file, path, URL, XML and registry utilities.
+
 #include "foundation/modBrowseDialog.h"
 #include "foundation/modGeneric.h"
 #include "foundation/modMain.h"

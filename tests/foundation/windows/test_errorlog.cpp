@@ -1,3 +1,5 @@
+// Tests of the error log and the fatal-error window: file names, records and the report.
+
 #include "WindowsFixture.h"
 #include "button/qvButton.h"
 #include "foundation/modErrorHandler.h"

@@ -1,3 +1,5 @@
+// Tests of the shared small windows, the modal guard and window placement.
+
 #include "WindowsFixture.h"
 #include "button/qvButton.h"
 #include "foundation/modApiDeclaration.h"

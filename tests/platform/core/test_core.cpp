@@ -1,3 +1,5 @@
+// Tests of the core layer: ordered dictionaries, one-based lists, Empty and Null, and the class registry.
+
 #include "platform/com/ClassRegistry.h"
 #include "platform/core/OrderedDictionary.h"
 #include "platform/core/RegularFile.h"

@@ -1,3 +1,5 @@
+// Tests of the cryptographic provider layer on OpenSSL: contexts, hashes, HMAC keys and string layouts.
+
 #include "platform/crypto/CryptoApi.h"
 #include "support/QtPrinters.h"
 

@@ -1,3 +1,6 @@
+// Tests of the GDI+ layer on Qt's image plugins: streams, start-up, frames, metafiles, decode limits and
+// bitmaps.
+
 #include "ImageFixtures.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "support/QtPrinters.h"

@@ -1,3 +1,5 @@
+// Tests of the photo-printing layer: one photo a page, orientation, fitting and copies.
+
 #include "platform/ui/ModalShow.h"
 #include "platform/wia/PhotoPrinting.h"
 #include "support/LargeBmp.h"

@@ -1,3 +1,5 @@
+// Tests of the zip layer on libzip: stored and deflated entries, memory files and entry names.
+
 #include "platform/core/RuntimeError.h"
 #include "platform/zip/ZipArchive.h"
 #include "support/QtPrinters.h"

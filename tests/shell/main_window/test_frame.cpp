@@ -1,3 +1,5 @@
+// Tests of the main window's frame: controls in place, the limitations link, load and the pages.
+
 #include "MainWindowFixture.h"
 #include "button/qvButton.h"
 #include "foundation/windows/SkinPalette.h"

@@ -1,3 +1,5 @@
+// Tests of the main window's photo intake: drops, Browse, descriptions and the drop zone's looks.
+
 #include "MainWindowFixture.h"
 #include "button/qvButton.h"
 #include "foundation/image/cGDIpToken.h"

@@ -1,3 +1,5 @@
+// Tests of the install advice and the after-upload notice: rows, links and their settings.
+
 #include "button/qvButton.h"
 #include "connectors/SettingsDocument.h"
 #include "foundation/ProgramState.h"

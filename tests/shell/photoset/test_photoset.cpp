@@ -1,3 +1,5 @@
+// Tests of the photo set: fingerprints, accepted files, order and the text fields.
+
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"
 #include "platform/core/RuntimeError.h"

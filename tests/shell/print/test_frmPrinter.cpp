@@ -1,3 +1,5 @@
+// Tests of the print chooser: the local printer, the online order and the empty set.
+
 #include "button/qvButton.h"
 #include "connectors/print/frmLifePics.h"
 #include "foundation/image/cGDIpToken.h"

@@ -1,3 +1,5 @@
+// Tests of the settings window: lists, tabs, OK and every other close.
+
 #include "button/qvButton.h"
 #include "foundation/ProgramVersion.h"
 #include "platform/ui/ctCombo.h"

@@ -1,3 +1,5 @@
+// Tests of the start routine: the command line, the settings it reads, a second copy and the program's icon.
+
 #include "connectors/auth/frmCompleteAuthorization.h"
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpToken.h"

@@ -1,3 +1,5 @@
+// Tests of the tray host: the icon, the menu, double clicks, exit, the call-out and the connectivity timer.
+
 #include "../main_window/MainWindowFixture.h"
 #include "button/qvButton.h"
 #include "fakes/FakeServices.h"

@@ -1,3 +1,5 @@
+// Tests of the folder walk and its scan progress window: order, links, limits and cancel.
+
 #include "button/qvButton.h"
 #include "foundation/ProgramState.h"
 #include "foundation/image/cGDIpImage.h"

@@ -1,3 +1,5 @@
+// Tests of the Zip and Skype destinations: archive names, scaled photos, unreadable photos and Skype's start.
+
 #include "connectors/SettingsDocument.h"
 #include "connectors/clients/frmSkypePath.h"
 #include "foundation/image/cGDIpToken.h"

@@ -1,9 +1,11 @@
-#include "connectors/hs1.h"
+// Tests of the cryptographic class and the shared OAuth 1.0 signature, against OpenSSL.
+
+#include "foundation/OAuthSignature.h"
 #include "foundation/cStringBuilder.h"
+#include "foundation/hs1.h"
 #include "platform/com/ClassRegistry.h"
 #include "support/QtPrinters.h"
 #include "upload_server/ServerClasses.h"
-#include "upload_server/hs1.h"
 
 #include <QRandomGenerator>
 #include <functional>
@@ -120,13 +122,26 @@ TEST(hs1, SignsAsTheCallersDo) {
     EXPECT_EQ(signature.size(), 28);
     EXPECT_FALSE(signature.contains(QChar(u'\n')) || signature.contains(QChar(u'\r')));
     EXPECT_EQ(signature, QString::fromLatin1(opensslHmacSha1("consumer&token", "GET&base").toBase64()));
+}
 
-    // The main program's copy gives the same signature.
-    connectors::hs1 mainCopy;
-    mainCopy.InitHmac(mainCopy.ToUTF8(QStringLiteral("consumer&token")));
-    EXPECT_EQ(mainCopy.Encode(mainCopy.HmacSha1(mainCopy.ToUTF8(QStringLiteral("GET&base"))), hs1::edfBase64,
-                              hs1::efNoFolding),
-              signature);
+TEST(OAuthSignature, SignsTheBaseStringOfMethodAddressAndParameters) {
+    // The example request of the OAuth 1.0 protocol's own description.
+    const QString parameters = QStringLiteral(
+        "file=vacation.jpg&oauth_consumer_key=dpf43f3p2l4k3l03&oauth_nonce=kllo9940pd9333jh"
+        "&oauth_signature_method=HMAC-SHA1&oauth_timestamp=1191242096&oauth_token=nnch734d00sl2jdk"
+        "&oauth_version=1.0&size=original");
+    const QString signature = OAuthSignature::hmacSha1(
+        QStringLiteral("GET"), QStringLiteral("http://photos.example.net/photos"), parameters,
+        QStringLiteral("kd94hf93k423kf44"), QStringLiteral("pfkkdhi9sl3r4s00"));
+    EXPECT_EQ(signature, QStringLiteral("tR3+Ty81lMeYAr/Fid0kMTYa/WM="));
+
+    // Secrets and parameters are encoded before they are joined: a "&" or "~"
+    // in a secret cannot move the key's separator.
+    const QString odd =
+        OAuthSignature::hmacSha1(QStringLiteral("PUT"), QStringLiteral("http://h/a b"), QStringLiteral("x=1"),
+                                 QStringLiteral("c&s~"), QStringLiteral("t s"));
+    EXPECT_EQ(odd, QString::fromLatin1(
+                       opensslHmacSha1("c%26s~&t%20s", "PUT&http%3A%2F%2Fh%2Fa%20b&x%3D1").toBase64()));
 }
 
 TEST(hs1, Md5PassesRfc1321) {

@@ -1,3 +1,5 @@
+// Tests of sealing tokens to this computer: round trips and values that must not unseal.
+
 #include "platform/crypto/DataProtection.h"
 #include "support/QtPrinters.h"
 

@@ -1,3 +1,5 @@
+// Tests of the XML document layer on pugixml: paths, loading, saving and failed saves.
+
 #include "platform/msxml/DOMDocument.h"
 #include "support/QtPrinters.h"
 #include "support/TempProgramFolder.h"

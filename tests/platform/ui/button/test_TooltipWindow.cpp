@@ -1,3 +1,5 @@
+// Tests of the tooltip window: delays, hiding, prefixes and balloon placement.
+
 #include "platform/ui/TooltipWindow.h"
 #include "support/QtPrinters.h"
 

@@ -1,3 +1,5 @@
+// Tests of the bought controls' push button, OLE colours and the property bag.
+
 #include "platform/ui/OleColor.h"
 #include "platform/ui/PropertyBag.h"
 #include "platform/ui/ctButton.h"

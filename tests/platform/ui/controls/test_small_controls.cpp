@@ -1,3 +1,5 @@
+// Tests of the drop-down list, the progress meter, the picture store, the option button and the check box.
+
 #include "platform/core/RuntimeError.h"
 #include "platform/ui/ctCheck.h"
 #include "platform/ui/ctCombo.h"

@@ -1,3 +1,5 @@
+// Tests of twips and modal showing of widgets and dialogs.
+
 #include "platform/core/RuntimeError.h"
 #include "platform/ui/DialogStyle.h"
 #include "platform/ui/FormInstance.h"

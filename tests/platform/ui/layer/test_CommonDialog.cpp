@@ -1,3 +1,5 @@
+// Tests of the open-file dialog: filters and the classic forms of its result.
+
 #include "platform/core/RuntimeError.h"
 #include "platform/ui/CommonDialog.h"
 #include "support/QtPrinters.h"

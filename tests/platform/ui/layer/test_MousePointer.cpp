@@ -1,3 +1,5 @@
+// Tests of the application's mouse pointer: one override, whatever the order of calls.
+
 #include "platform/ui/MousePointer.h"
 
 #include <QCursor>

@@ -1,3 +1,5 @@
+// Tests of the scripted presenter the GUI tests drive window chains with.
+
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
 #include "support/QtPrinters.h"

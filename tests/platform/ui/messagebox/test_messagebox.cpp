@@ -1,3 +1,5 @@
+// Tests of the message box layer: answers, other threads and the presenter.
+
 #include "platform/ui/MessageBox.h"
 #include "support/QtPrinters.h"
 

@@ -1,3 +1,5 @@
+// Tests of the tray icon and pop-up menu layer: clicks, double clicks and menu items.
+
 #include "FakeStatusNotifierWatcher.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/ui/ModalShow.h"
