@@ -4,7 +4,7 @@
 #include "timer/clsTicklet.h"
 #include "upload_server/JobArguments.h"
 #include "upload_server/ObjectHost.h"
-#include "upload_server/ZembraComServer.h"
+#include "upload_server/ObjectWork.h"
 #include "upload_server/clsDropbox.h"
 #include "upload_server/clsFacebook.h"
 #include "upload_server/clsFlickr.h"
@@ -59,14 +59,14 @@ void refuseNoThread(const QDBusConnection& connection, const QDBusMessage& messa
 }
 
 // Answers work the server did not take; false when it was taken.
-bool refused(const QDBusConnection& connection, const QDBusMessage& message, ZembraComServer::Refusal why) {
+bool refused(const QDBusConnection& connection, const QDBusMessage& message, ObjectWork::Refusal why) {
     switch (why) {
-    case ZembraComServer::Refusal::None:
+    case ObjectWork::Refusal::None:
         return false;
-    case ZembraComServer::Refusal::TooMuchText:
+    case ObjectWork::Refusal::TooMuchText:
         refuse(connection, message, QDBusError::LimitsExceeded, QStringLiteral("Too much work is waiting"));
         return true;
-    case ZembraComServer::Refusal::NoThread:
+    case ObjectWork::Refusal::NoThread:
         break;
     }
     refuseNoThread(connection, message);
@@ -88,7 +88,7 @@ int n(const QVariantList& a, int i) {
 
 } // namespace
 
-ObjectFace::ObjectFace(ZembraComServer* server, QString path, QString owner, UploadMember upload)
+ObjectFace::ObjectFace(ObjectWork* server, QString path, QString owner, UploadMember upload)
     : server_(server), path_(std::move(path)), owner_(std::move(owner)), upload_(std::move(upload)) {}
 
 ObjectFace::UploadMember ObjectFace::uploadMemberOf(const QString& progId) {
@@ -242,7 +242,7 @@ void ObjectFace::callClassFunction(const QDBusMessage& message, const QDBusConne
         copy.append(std::move(v));
     }
     const qsizetype text = strFunction.size() + textOf(copy);
-    const ZembraComServer::Refusal refusal = server_->post(
+    const ObjectWork::Refusal refusal = server_->post(
         path_, [strFunction, copy = std::move(copy)](ObjectHost& h) { h.queueJob(strFunction, copy); }, {},
         text);
     if (!refused(connection, message, refusal)) {
@@ -288,7 +288,7 @@ void ObjectFace::callUpload(const QDBusMessage& message, const QDBusConnection& 
     const QVariantList args = message.arguments();
     auto call = upload_.call;
     const QString connectionName = connection.name();
-    const ZembraComServer::Refusal refusal = server_->post(
+    const ObjectWork::Refusal refusal = server_->post(
         path_,
         [call, args, message, connectionName](ObjectHost& h) {
             h.callDirect([&](ServiceObject& o) { return call(o, args); }, message, connectionName);

@@ -6,14 +6,14 @@
 #include <functional>
 
 class ServiceObject;
-class ZembraComServer;
+class ObjectWork;
 class QDBusConnection;
 class QDBusMessage;
 
 // The D-Bus face of one server object, on the server's main thread, so that a
 // call never waits for the object's thread: it hands each call over to the
-// server, which runs it on the object, and answers at once (a direct upload
-// call is answered when the upload returns).
+// server (its ObjectWork), which runs it on the object, and answers at once
+// (a direct upload call is answered when the upload returns).
 //
 // Every message to the object passes here first: only the client that
 // created the object may call it, read or set its property or release it
@@ -43,7 +43,7 @@ public:
     };
 
     // `upload` is empty for an object published without a job interface.
-    ObjectFace(ZembraComServer* server, QString path, QString owner, UploadMember upload);
+    ObjectFace(ObjectWork* server, QString path, QString owner, UploadMember upload);
 
     [[nodiscard]] QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -58,7 +58,7 @@ private:
     void properties(const QDBusMessage& message, const QDBusConnection& connection);
     void callUpload(const QDBusMessage& message, const QDBusConnection& connection);
 
-    ZembraComServer* server_;
+    ObjectWork* server_;
     QString path_;
     QString owner_;
     UploadMember upload_;

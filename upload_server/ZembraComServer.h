@@ -1,5 +1,7 @@
 #pragma once
 
+#include "upload_server/ObjectWork.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusObjectPath>
@@ -28,7 +30,7 @@ class QThread;
 // was handed until that job has run. The server finishes when no object is
 // left once a creation was asked for, after Close, when its bus connection
 // goes, or when nobody asks for an object within the start-up grace.
-class ZembraComServer final : public QObject, protected QDBusContext {
+class ZembraComServer final : public QObject, protected QDBusContext, public ObjectWork {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.korvanti.ZembraCom.Server")
 public:
@@ -64,18 +66,9 @@ public:
     // default.
     void setObjectStackSize(uint bytes) { stackSize_ = bytes; }
 
-    // Why work handed to an object was not taken.
-    enum class Refusal { None, TooMuchText, NoThread };
-
-    // Hands a piece of work carrying `text` characters to the object, to run
-    // on its lent thread once it has one. A refusal leaves nothing queued.
-    // `refuse` answers for work that waited and then got no thread.
     Refusal post(const QString& path, std::function<void(ObjectHost&)> work, std::function<void()> refuse,
-                 qsizetype text);
-
-    // A client's release (or the server's own on Close / a vanished client):
-    // the object leaves the bus at once; work it was handed still runs.
-    void releaseObject(const QString& path);
+                 qsizetype text) override;
+    void releaseObject(const QString& path) override;
 
 public Q_SLOTS:
     Q_SCRIPTABLE QDBusObjectPath CreateObject(const QString& progId);

@@ -149,7 +149,6 @@ TEST_F(SettingsDocumentTest, DeeplyNestedValueReadsAndIsReplaced) {
 // The document holds the tokens: a write leaves it readable by its owner
 // only, whatever mode an older installation gave it.
 TEST_F(SettingsDocumentTest, WriteKeepsTheDocumentPrivateToItsOwner) {
-    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                 QFile::ReadOther));
     ASSERT_EQ(SettingsDocument::write(file, {{Path::FlickrAccessToken, u"72157-abc"_qs}}),
