@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,7 +72,7 @@ public:
         RemotePage,
         // The authorization pages of the services: their own profile, any
         // content, navigation decided by the before-navigate check, the
-        // bridge for frame completion and element events.
+        // completion of frames and the bridge for element events.
         Authorization,
     };
 
@@ -149,7 +150,8 @@ public:
     [[nodiscard]] Content content() const { return content_; }
 
 Q_SIGNALS:
-    // A document finished loading (re-posted): the page itself, or a frame.
+    // A document finished loading (re-posted): the page itself, or a frame
+    // at any depth, from any site, with the address the engine loaded.
     void DocumentComplete(const QString& url, bool topLevel);
     // The page asked for a new window (a target=_blank link, window.open),
     // which never opens inside the program (re-posted). userInitiated is
@@ -172,6 +174,7 @@ private:
     void dispatchMessage(const QString& message);
     void watchFocusProxy();
     void loadEnded(bool ok, const QUrl& url);
+    void consoleMessage(const QString& message);
 
     Content content_;
     QWebEngineView* view_ = nullptr;
@@ -187,6 +190,12 @@ private:
     // once no read waits any more (of this browser or another).
     QStringList heldMessages_;
     QUrl programUrl_;
+    // The frames' reports of their completed documents carry this mark;
+    // only addresses the engine navigated a frame to since the last page
+    // count.
+    QString frameMark_;
+    static constexpr std::size_t MaxFrameNavigations = 256;
+    std::deque<QUrl> frameNavigations_;
     KeyFilter keyFilter_;
     BeforeNavigate beforeNavigate_;
     std::map<std::pair<QString, QString>, EventHandler> handlers_;
