@@ -314,8 +314,30 @@ TEST_F(AuthBrowserTest, LinksGoToTheUsersBrowserAndKeysAreKept) {
                 untilOpened.exec();
             }
         }
-        QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_F5);
-        QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_N, Qt::ControlModifier);
+        // The browser's own keys never reach the page; others do.
+        QWidget* keys = w->AuthBrowser()->view()->focusProxy();
+        ASSERT_TRUE(w->AuthBrowser()
+                        ->evaluate(QStringLiteral(
+                            "window.__keys = []; document.addEventListener('keydown', "
+                            "e => window.__keys.push((e.ctrlKey ? 'c' : '') + e.keyCode), true); return 0;"))
+                        .ok());
+        QTest::keyClick(keys, Qt::Key_F5);
+        QTest::keyClick(keys, Qt::Key_F5, Qt::ControlModifier);
+        for (const Qt::Key key : {Qt::Key_K, Qt::Key_L, Qt::Key_M, Qt::Key_N, Qt::Key_O}) {
+            QTest::keyClick(keys, key, Qt::ControlModifier);
+        }
+        QTest::keyClick(keys, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_A);
+        QString seen;
+        (void)QTest::qWaitFor(
+            [&] {
+                seen = w->AuthBrowser()
+                           ->evaluate(QStringLiteral("return window.__keys.join(' ');"))
+                           .value.toString();
+                return seen.endsWith(QStringLiteral("65"));
+            },
+            10000);
+        EXPECT_EQ(seen, QStringLiteral("c17 c17 c17 c17 c17 c17 c17 c80 65"));
         QTest::keyClick(w, Qt::Key_Escape); // outside the page: nothing
         EXPECT_TRUE(endCodes.empty());
         QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_Escape);
