@@ -7,6 +7,7 @@ pages are real HTML the browser loads:
                        success page with a fresh token in the fragment
   /auth/framed         a page whose frame moves to the success page after load
                        (?src= frames another address instead)
+  /auth/bounce?to=     a redirect to the address given
   /auth/forged         a page titled like a success that frames nothing and
                        fires its frame's load event itself (?src= names the frame)
   /auth/untitled       a page without a title
@@ -100,6 +101,10 @@ def install(fake):
     def framed_page(req, srv):
         src = dict(req.query_pairs).get("src", "/auth/inner")
         return html(page("Framed", '<iframe id="inner" src="%s"></iframe>' % html_text(src)))
+
+    @route("auth", "GET", "/auth/bounce")
+    def bounce(req, srv):
+        return Reply(302, "", "text/plain", [("Location", dict(req.query_pairs).get("to", "/"))])
 
     @route("auth", "GET", "/auth/forged")
     def forged_page(req, srv):

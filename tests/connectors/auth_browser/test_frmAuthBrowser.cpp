@@ -173,6 +173,8 @@ TEST_F(AuthBrowserTest, SuccessPageInAnyFrameClosesTheWindow) {
         {"cross-site frame", framed(other.base(), inner)},
         {"nested frame", framed(fake.base(), framed(fake.base(), inner))},
         {"nested frame in a cross-site frame", framed(other.base(), framed(fake.base(), inner))},
+        {"cross-site frame redirected to it",
+         framed(other.base(), fake.base() + QStringLiteral("/auth/bounce?to=/connect/login_success.html"))},
     };
     for (const auto& c : cases) {
         expectBrowser([](frmAuthBrowser*) {});
