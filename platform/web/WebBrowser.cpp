@@ -252,15 +252,28 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
     view_ = new BrowserView(this);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->setAcceptDrops(false);
+    // The frames' completion: a mark no page can know.
+    frameMark_ = QStringLiteral("zembra-frame:") +
+                 QString::number(QRandomGenerator::system()->generate64(), 16) +
+                 QString::number(QRandomGenerator::system()->generate64(), 16) + QLatin1Char(':');
+    makePage(profile);
+    view_->installEventFilter(this);
+    watchFocusProxy();
+}
+
+// A page of the given profile with everything the browser's kind needs; it
+// takes the place of the page shown before, if any.
+void WebBrowser::makePage(QWebEngineProfile* profile) {
+    BrowserPage* previous = page_;
     page_ = new BrowserPage(profile, this);
-    page_->setUrlRequestInterceptor(new ContentGuard(content == Content::ProgramPages, page_));
-    if (content == Content::RemotePage) {
+    page_->setUrlRequestInterceptor(new ContentGuard(content_ == Content::ProgramPages, page_));
+    if (content_ == Content::RemotePage) {
         page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         page_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     }
     // The bridge lives in the program's script world, out of the pages'
     // reach; with it go the frames' reports of their completed documents.
-    if (content != Content::RemotePage) {
+    if (content_ != Content::RemotePage) {
         channel_ = new QWebChannel(page_);
         bridge_ = new WebBridge(this, channel_);
         channel_->registerObject(QStringLiteral("bridge"), bridge_);
@@ -272,10 +285,6 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         script.setRunsOnSubFrames(false);
         script.setSourceCode(bridgeScript());
         page_->scripts().insert(script);
-        // The frames' completion: a mark no page can know.
-        frameMark_ = QStringLiteral("zembra-frame:") +
-                     QString::number(QRandomGenerator::system()->generate64(), 16) +
-                     QString::number(QRandomGenerator::system()->generate64(), 16) + QLatin1Char(':');
         QWebEngineScript frames;
         frames.setName(QStringLiteral("frames"));
         frames.setWorldId(ProgramWorld);
@@ -300,10 +309,6 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         QMetaObject::invokeMethod(
             this, [this, url, user] { Q_EMIT NewWindowRequested(url, user); }, Qt::QueuedConnection);
     });
-    view_->setPage(page_);
-    view_->installEventFilter(this);
-    watchFocusProxy();
-
     connect(page_, &QWebEnginePage::loadStarted, this, [this] {
         rendererAlive_ = true;
         readyState_ = READYSTATE_LOADING;
@@ -317,6 +322,8 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         handlers_.clear();
         QMetaObject::invokeMethod(this, &WebBrowser::RendererGone, Qt::QueuedConnection);
     });
+    view_->setPage(page_);
+    delete previous;
 }
 
 WebBrowser::~WebBrowser() {
@@ -331,6 +338,16 @@ void WebBrowser::Navigate(const QString& address) {
     QUrl url(address, QUrl::StrictMode);
     if (address.startsWith(QLatin1Char('/')) || !url.isValid() || url.scheme().isEmpty()) {
         url = QUrl::fromLocalFile(address);
+    }
+    if (content_ == Content::RemotePage) {
+        // A page from outside runs in a renderer of its own, where a busy
+        // page cannot hold the program's own pages; a local page stays with
+        // them.
+        QWebEngineProfile* profile = url.isLocalFile() ? programProfile() : outsideProfile();
+        if (page_->profile() != profile) {
+            makePage(profile);
+            rendererAlive_ = true;
+        }
     }
     programUrl_ = url;
     readyState_ = READYSTATE_LOADING;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class QWebEngineProfile;
 class QWebEngineView;
 class QWebEnginePage;
 class QWebChannel;
@@ -67,8 +68,9 @@ public:
         // program profile, only local content, no navigation but the
         // program's own, the bridge for element events.
         ProgramPages,
-        // A remote page in a panel (the advertisement): the program profile,
-        // no access to local files, no bridge for element events.
+        // A remote page in a panel (the advertisement): a profile and so a
+        // renderer of its own for a web address (the program profile for a
+        // local page), no access to local files, no bridge for element events.
         RemotePage,
         // The authorization pages of the services: their own profile, any
         // content, navigation decided by the before-navigate check, the
@@ -175,6 +177,7 @@ private:
     void watchFocusProxy();
     void loadEnded(bool ok, const QUrl& url);
     void consoleMessage(const QString& message);
+    void makePage(QWebEngineProfile* profile);
 
     Content content_;
     QWebEngineView* view_ = nullptr;
