@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,15 @@ TEST_F(MainWindowAds, ABusyRemotePageNeverHoldsTheProgramsOwnPages) {
     const QString text = QStringLiteral("Sunset & \"sea\" \u00fc");
     window.WBRemarks()->setText(text);
     EXPECT_EQ(window.WBRemarks()->Text(), text);
+    // The panel's keys are still asked about on the page's own renderer.
+    std::vector<int> asked;
+    ads->setKeyFilter([&](const platform::web::WebBrowser::KeyStroke& key) {
+        asked.push_back(key.keyCode);
+        return true;
+    });
+    ASSERT_NE(ads->view()->focusProxy(), nullptr);
+    QTest::keyClick(ads->view()->focusProxy(), Qt::Key_F5);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), 116), asked.end());
     frmUploadTo::Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
