@@ -6,6 +6,13 @@
 //                      (the local "ad.html") complete; the median of seven runs.
 //  main_window_memory: PSS summed over the process and its web-engine
 //                      processes with the window open.
+// The figure is taken with the default, local advertisement page, which
+// shares the renderer of the program's own pages. A remote advertisement
+// page runs in a renderer of its own (so that a page that never yields
+// cannot hold the description box): measured with a local server as the
+// maker's, that renderer cost about 6 MB PSS more than the shared one
+// (164 MB against 158 MB in paired runs, ratio 1.15 against 1.11), well
+// inside the goal of at most 1.3.
 #include "ProcessMemory.h"
 #include "foundation/ProgramState.h"
 #include "platform/web/WebEngine.h"

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineFileSystemAccessRequest>
@@ -25,6 +26,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
+#include <algorithm>
 #include <utility>
 
 namespace platform::web {
@@ -149,16 +151,28 @@ QString bridgeScript() {
       return true;
     }
   };
-  document.addEventListener('load', function (e) {
-    var t = e.target;
-    if (!t || (t.tagName !== 'IFRAME' && t.tagName !== 'FRAME')) { return; }
-    var href = t.src;
-    try { href = t.contentWindow.location.href; } catch (x) {}
-    send({ frame: String(href) });
-  }, true);
 })();
 )JS");
     return source;
+}
+
+// The script of the program's world in every frame below the top one: when
+// the frame's own document has loaded (the engine's load event, which a
+// page's script cannot fire), it reports the document's address on the
+// console with the browser's secret mark. The program's world is out of the
+// pages' reach, so no page can write the mark; the browser also takes only
+// an address the engine itself navigated a frame to.
+QString frameScript(const QString& mark) {
+    return QStringLiteral(R"JS(
+(function () {
+  if (window.top === window) { return; }
+  var mark = %1, log = console.log.bind(console), here = location;
+  window.addEventListener('load', function (e) {
+    if (e.isTrusted && e.target === document) { log(mark + here.href); }
+  }, false);
+})();
+)JS")
+        .arg(toJavaScriptString(mark));
 }
 
 } // namespace
@@ -189,9 +203,11 @@ QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
     return nullptr; // no new windows; newWindowRequested tells the program
 }
 
-void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                            const QString&) {
-    // Pages' console output is not the program's.
+    // Pages' console output is not the program's; only the frame reports
+    // of the program's own world are taken.
+    browser_->consoleMessage(message);
 }
 
 QStringList BrowserPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) {
@@ -236,15 +252,28 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
     view_ = new BrowserView(this);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->setAcceptDrops(false);
+    // The frames' completion: a mark no page can know.
+    frameMark_ = QStringLiteral("zembra-frame:") +
+                 QString::number(QRandomGenerator::system()->generate64(), 16) +
+                 QString::number(QRandomGenerator::system()->generate64(), 16) + QLatin1Char(':');
+    makePage(profile);
+    view_->installEventFilter(this);
+    watchFocusProxy();
+}
+
+// A page of the given profile with everything the browser's kind needs; it
+// takes the place of the page shown before, if any.
+void WebBrowser::makePage(QWebEngineProfile* profile) {
+    BrowserPage* previous = page_;
     page_ = new BrowserPage(profile, this);
-    page_->setUrlRequestInterceptor(new ContentGuard(content == Content::ProgramPages, page_));
-    if (content == Content::RemotePage) {
+    page_->setUrlRequestInterceptor(new ContentGuard(content_ == Content::ProgramPages, page_));
+    if (content_ == Content::RemotePage) {
         page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         page_->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     }
     // The bridge lives in the program's script world, out of the pages'
-    // reach; the authorization pages need it for the completion of frames.
-    if (content != Content::RemotePage) {
+    // reach; with it go the frames' reports of their completed documents.
+    if (content_ != Content::RemotePage) {
         channel_ = new QWebChannel(page_);
         bridge_ = new WebBridge(this, channel_);
         channel_->registerObject(QStringLiteral("bridge"), bridge_);
@@ -256,6 +285,13 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         script.setRunsOnSubFrames(false);
         script.setSourceCode(bridgeScript());
         page_->scripts().insert(script);
+        QWebEngineScript frames;
+        frames.setName(QStringLiteral("frames"));
+        frames.setWorldId(ProgramWorld);
+        frames.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        frames.setRunsOnSubFrames(true);
+        frames.setSourceCode(frameScript(frameMark_));
+        page_->scripts().insert(frames);
     } else {
         // The program's world is made while the page loads, so that the
         // first read after the load does not wait for it.
@@ -273,10 +309,6 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         QMetaObject::invokeMethod(
             this, [this, url, user] { Q_EMIT NewWindowRequested(url, user); }, Qt::QueuedConnection);
     });
-    view_->setPage(page_);
-    view_->installEventFilter(this);
-    watchFocusProxy();
-
     connect(page_, &QWebEnginePage::loadStarted, this, [this] {
         rendererAlive_ = true;
         readyState_ = READYSTATE_LOADING;
@@ -290,6 +322,8 @@ WebBrowser::WebBrowser(Content content, QWidget* parent) : QWidget(parent), cont
         handlers_.clear();
         QMetaObject::invokeMethod(this, &WebBrowser::RendererGone, Qt::QueuedConnection);
     });
+    view_->setPage(page_);
+    delete previous;
 }
 
 WebBrowser::~WebBrowser() {
@@ -304,6 +338,16 @@ void WebBrowser::Navigate(const QString& address) {
     QUrl url(address, QUrl::StrictMode);
     if (address.startsWith(QLatin1Char('/')) || !url.isValid() || url.scheme().isEmpty()) {
         url = QUrl::fromLocalFile(address);
+    }
+    if (content_ == Content::RemotePage) {
+        // A page from outside runs in a renderer of its own, where a busy
+        // page cannot hold the program's own pages; a local page stays with
+        // them.
+        QWebEngineProfile* profile = url.isLocalFile() ? programProfile() : outsideProfile();
+        if (page_->profile() != profile) {
+            makePage(profile);
+            rendererAlive_ = true;
+        }
     }
     programUrl_ = url;
     readyState_ = READYSTATE_LOADING;
@@ -334,7 +378,33 @@ bool WebBrowser::acceptNavigation(const QUrl& url, bool redirect, bool topLevel)
         cancel = !request.byProgram;
     }
     --callbackDepth_;
+    if (!cancel) {
+        if (topLevel) {
+            frameNavigations_.clear();
+        } else {
+            // The addresses the engine navigated frames to, the latest kept
+            // (a page may navigate its frames without end).
+            if (frameNavigations_.size() >= MaxFrameNavigations) {
+                frameNavigations_.pop_front();
+            }
+            frameNavigations_.push_back(url.adjusted(QUrl::RemoveFragment));
+        }
+    }
     return !cancel;
+}
+
+void WebBrowser::consoleMessage(const QString& message) {
+    if (frameMark_.isEmpty() || !message.startsWith(frameMark_)) {
+        return;
+    }
+    const QUrl url(message.mid(frameMark_.size()), QUrl::StrictMode);
+    if (!url.isValid() || std::find(frameNavigations_.begin(), frameNavigations_.end(),
+                                    url.adjusted(QUrl::RemoveFragment)) == frameNavigations_.end()) {
+        return;
+    }
+    const QString address = url.toString(QUrl::FullyEncoded);
+    QMetaObject::invokeMethod(
+        this, [this, address] { Q_EMIT DocumentComplete(address, false); }, Qt::QueuedConnection);
 }
 
 void WebBrowser::loadEnded(bool ok, const QUrl& url) {
@@ -493,10 +563,6 @@ void WebBrowser::deliverHeldMessages() {
 
 void WebBrowser::dispatchMessage(const QString& message) {
     const QJsonObject m = QJsonDocument::fromJson(message.toUtf8()).object();
-    if (m.contains(QLatin1String("frame"))) {
-        Q_EMIT DocumentComplete(m.value(QLatin1String("frame")).toString(), false);
-        return;
-    }
     const auto found =
         handlers_.find({m.value(QLatin1String("id")).toString(), m.value(QLatin1String("type")).toString()});
     if (found == handlers_.end()) {

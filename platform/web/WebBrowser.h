@@ -6,12 +6,14 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class QWebEngineProfile;
 class QWebEngineView;
 class QWebEnginePage;
 class QWebChannel;
@@ -66,12 +68,13 @@ public:
         // program profile, only local content, no navigation but the
         // program's own, the bridge for element events.
         ProgramPages,
-        // A remote page in a panel (the advertisement): the program profile,
-        // no access to local files, no bridge for element events.
+        // A remote page in a panel (the advertisement): a profile and so a
+        // renderer of its own for a web address (the program profile for a
+        // local page), no access to local files, no bridge for element events.
         RemotePage,
         // The authorization pages of the services: their own profile, any
         // content, navigation decided by the before-navigate check, the
-        // bridge for frame completion and element events.
+        // completion of frames and the bridge for element events.
         Authorization,
     };
 
@@ -149,7 +152,8 @@ public:
     [[nodiscard]] Content content() const { return content_; }
 
 Q_SIGNALS:
-    // A document finished loading (re-posted): the page itself, or a frame.
+    // A document finished loading (re-posted): the page itself, or a frame
+    // at any depth, from any site, with the address the engine loaded.
     void DocumentComplete(const QString& url, bool topLevel);
     // The page asked for a new window (a target=_blank link, window.open),
     // which never opens inside the program (re-posted). userInitiated is
@@ -172,6 +176,8 @@ private:
     void dispatchMessage(const QString& message);
     void watchFocusProxy();
     void loadEnded(bool ok, const QUrl& url);
+    void consoleMessage(const QString& message);
+    void makePage(QWebEngineProfile* profile);
 
     Content content_;
     QWebEngineView* view_ = nullptr;
@@ -187,6 +193,12 @@ private:
     // once no read waits any more (of this browser or another).
     QStringList heldMessages_;
     QUrl programUrl_;
+    // The frames' reports of their completed documents carry this mark;
+    // only addresses the engine navigated a frame to since the last page
+    // count.
+    QString frameMark_;
+    static constexpr std::size_t MaxFrameNavigations = 256;
+    std::deque<QUrl> frameNavigations_;
     KeyFilter keyFilter_;
     BeforeNavigate beforeNavigate_;
     std::map<std::pair<QString, QString>, EventHandler> handlers_;

@@ -101,4 +101,9 @@ QWebEngineProfile* authorizationProfile() {
     return profile;
 }
 
+QWebEngineProfile* outsideProfile() {
+    static QWebEngineProfile* profile = makeProfile();
+    return profile;
+}
+
 } // namespace platform::web

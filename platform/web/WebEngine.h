@@ -2,14 +2,14 @@
 
 class QWebEngineProfile;
 
-// The web engine's process-wide set-up and its two profiles.
+// The web engine's process-wide set-up and its profiles.
 namespace platform::web {
 
 // Prepares the engine's command line before its first use: the renderer
 // sandbox is switched off only when the effective user is root (Chromium
-// refuses to start otherwise), renderer processes are shared between pages
-// of one site, and the engine's own logging stays quiet. Called by the
-// profiles below; idempotent.
+// refuses to start otherwise), the pages of one profile share one renderer
+// process (a page of another profile never shares it), and the engine's own
+// logging stays quiet. Called by the profiles below; idempotent.
 void prepareWebEngine();
 
 // The profile of the program's own pages: off the record (nothing written to
@@ -21,5 +21,12 @@ void prepareWebEngine();
 // from the program's pages, so a sign-in's cookies live only as long as the
 // program and never meet the program's own pages.
 [[nodiscard]] QWebEngineProfile* authorizationProfile();
+
+// The profile of pages from outside the program (a remote advertisement):
+// off the record, and apart from both above. The engine never shares a
+// renderer between profiles, whatever its process limit, so such a page
+// runs in a renderer of its own and a page that never yields cannot hold the
+// program's own pages.
+[[nodiscard]] QWebEngineProfile* outsideProfile();
 
 } // namespace platform::web

@@ -6,6 +6,8 @@ line per request once its record is written) and answers by path:
 
 * /page    200 with a small page holding a link to /followed and a script
            that calls window.open("/opened") when clicked;
+* /busy    200 with a page whose script loops for ever once the page's body
+           gets the attribute data-spin (set by the test when it is ready);
 * /missing 404;  /broken 500;
 * /close   reads the request, then drops the connection without a reply;
 * /hang    reads the request and never answers;
@@ -41,6 +43,17 @@ PAGE = b"""<!DOCTYPE html>
 
 # Three bytes: trickled, they take six seconds.
 TRICKLED = b"<p>"
+
+BUSY_PAGE = b"""<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Busy advert</title></head>
+<body>
+<p id="advert">A page that never yields.</p>
+<script>
+new MutationObserver(function () { for (;;) {} }).observe(document.body, {attributeFilter: ["data-spin"]});
+</script>
+</body></html>
+"""
+
 
 Server = fake_services.Server
 
@@ -99,7 +112,7 @@ class Handler(fake_services.QuietHandler):
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
             return
-        status, content = {"/page": (200, PAGE), "/missing": (404, b"no such page"),
+        status, content = {"/page": (200, PAGE), "/busy": (200, BUSY_PAGE), "/missing": (404, b"no such page"),
                            "/broken": (500, b"server fault"), "/release": (200, b"released"),
                            "/hold": (200, b"holding")}.get(path, (404, b"no such page"))
         self.send_response(status)

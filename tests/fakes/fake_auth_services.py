@@ -6,6 +6,10 @@ pages are real HTML the browser loads:
   /auth/login_submit   (POST) checks the form body and redirects to the
                        success page with a fresh token in the fragment
   /auth/framed         a page whose frame moves to the success page after load
+                       (?src= frames another address instead)
+  /auth/bounce?to=     a redirect to the address given
+  /auth/forged         a page titled like a success that frames nothing and
+                       fires its frame's load event itself (?src= names the frame)
   /auth/untitled       a page without a title
   /auth/links          a sign-up link and a target=_blank link
   /connect/login_success.html, /login_failure.html   the end pages
@@ -41,6 +45,10 @@ def state(srv):
 
 def xml_text(text):
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def html_text(text):
+    return xml_text(text).replace('"', "&quot;")
 
 
 def page(title, body, head=""):
@@ -92,7 +100,29 @@ def install(fake):
 
     @route("auth", "GET", "/auth/framed")
     def framed_page(req, srv):
-        return html(page("Framed", '<iframe id="inner" src="/auth/inner"></iframe>'))
+        src = dict(req.query_pairs).get("src", "/auth/inner")
+        return html(page("Framed", '<iframe id="inner" src="%s"></iframe>' % html_text(src)))
+
+    @route("auth", "GET", "/auth/bounce")
+    def bounce(req, srv):
+        return Reply(302, "", "text/plain", [("Location", dict(req.query_pairs).get("to", "/"))])
+
+    @route("auth", "GET", "/auth/forged")
+    def forged_page(req, srv):
+        # The page may frame nothing, yet names the success page in its
+        # frame and fires the frame's load event itself, under a title that
+        # looks like the end of a sign-in.
+        src = dict(req.query_pairs).get("src", "/connect/login_success.html")
+        script = ('<script>var fired = false;'
+                  ' window.addEventListener("load", function () {'
+                  ' if (fired) { return; } fired = true;'
+                  ' var f = document.getElementById("inner");'
+                  ' f.dispatchEvent(new Event("load"));'
+                  ' window.dispatchEvent(new Event("load"));'
+                  ' document.body.setAttribute("data-fired", "1"); });</script>')
+        return Reply(200, page("Success code=FORGED",
+                               '<iframe id="inner" src="%s"></iframe>%s' % (html_text(src), script)),
+                     "text/html; charset=utf-8", [("Content-Security-Policy", "frame-src 'none'")])
 
     @route("auth", "GET", "/auth/inner")
     def inner_page(req, srv):

@@ -13,7 +13,9 @@
 #include "platform/ui/WorkArea.h"
 #include "platform/web/WebBrowser.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEngineView>
@@ -156,6 +158,83 @@ TEST_F(AuthBrowserTest, FrameReachingTheSuccessPageClosesTheWindow) {
     EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
 }
 
+// The success page completing in a frame from another site, in a frame
+// inside a frame, or both, closes the window as a top page does: the
+// frames' own addresses count, whoever holds them.
+TEST_F(AuthBrowserTest, SuccessPageInAnyFrameClosesTheWindow) {
+    FakeConnectors other({ConsumerKey, ConsumerSecret, ApiKey, SharedSecret});
+    ASSERT_TRUE(other.started());
+    const auto framed = [](const QString& base, const QString& src) {
+        return base + QStringLiteral("/auth/framed?src=") + QString::fromLatin1(QUrl::toPercentEncoding(src));
+    };
+    const QString inner = fake.base() + QStringLiteral("/auth/inner");
+    const struct {
+        const char* what;
+        QString page;
+    } cases[] = {
+        {"cross-site frame", framed(other.base(), inner)},
+        {"nested frame", framed(fake.base(), framed(fake.base(), inner))},
+        {"nested frame in a cross-site frame", framed(other.base(), framed(fake.base(), inner))},
+        {"cross-site frame redirected to it",
+         framed(other.base(), fake.base() + QStringLiteral("/auth/bounce?to=/connect/login_success.html"))},
+    };
+    for (const auto& c : cases) {
+        expectBrowser([](frmAuthBrowser*) {});
+        const std::optional<QString> result = frmAuthBrowser::Authorize(
+            frmAuthBrowser::ModuleSkyDrive, success(), failure(), QString(), c.page);
+        expectScriptDone();
+        ASSERT_TRUE(result.has_value()) << c.what;
+        EXPECT_EQ(*result, c.page) << c.what;
+        EXPECT_FALSE(frmAuthBrowser::IsLoaded()) << c.what;
+        EXPECT_FALSE(ProgramState.blnAuthBrowserOpen) << c.what;
+    }
+}
+
+// A page that frames nothing but names the success page in its frame and
+// fires the frame's (and its own) load event itself, under a title that looks
+// like a granted code, never closes the window: it is still open well after
+// the close pause, and nothing was handed back.
+TEST_F(AuthBrowserTest, PageFiringItsOwnFrameLoadNeverClosesTheWindow) {
+    FakeConnectors other({ConsumerKey, ConsumerSecret, ApiKey, SharedSecret});
+    ASSERT_TRUE(other.started());
+    const QString sites[] = {fake.base(), other.base()}; // the same site, another one
+    for (const QString& site : sites) {
+        const QString page =
+            site + QStringLiteral("/auth/forged?src=") +
+            QString::fromLatin1(QUrl::toPercentEncoding(success() + QStringLiteral("?code=FORGED")));
+        bool stayedOpen = false;
+        QString handedBackWhileOpen;
+        expectBrowser([&](frmAuthBrowser* w) {
+            waitForPage(w, QStringLiteral("/auth/forged"));
+            EXPECT_EQ(w->AuthBrowser()->LocationName(), QStringLiteral("Success code=FORGED"));
+            const QPointer<frmAuthBrowser> window(w);
+            // The page's own events have fired.
+            bool fired = false;
+            for (QDeadlineTimer limit(10000); !fired && !limit.hasExpired();) {
+                const auto mark = w->AuthBrowser()->evaluate(
+                    QStringLiteral("return document.body.getAttribute('data-fired');"));
+                fired = mark.ok() && mark.value.toString() == QStringLiteral("1");
+                if (!fired) {
+                    QSignalSpy idle(w->AuthBrowser(), &platform::web::WebBrowser::DocumentComplete);
+                    (void)idle.wait(100);
+                }
+            }
+            EXPECT_TRUE(fired);
+            // Past the close pause and then some, the window is still there.
+            QSignalSpy finished(w, &QDialog::finished);
+            EXPECT_FALSE(finished.wait(frmAuthBrowser::ClosePauseMs + 1500));
+            stayedOpen = window && window->isVisible();
+            handedBackWhileOpen = ProgramState.strAuthResult;
+            w->done(QDialog::Rejected);
+        });
+        (void)frmAuthBrowser::Authorize(frmAuthBrowser::ModuleGoogle, success(), failure(), page, QString());
+        expectScriptDone();
+        EXPECT_TRUE(stayedOpen) << page.toStdString();
+        EXPECT_TRUE(handedBackWhileOpen.isEmpty()) << page.toStdString();
+        EXPECT_FALSE(ProgramState.blnAuthBrowserOpen);
+    }
+}
+
 // Google's hand-back is the document's own title: none for a page without
 // one (not its address), the title otherwise; the close label ends the
 // window as the automatic close does.
@@ -239,8 +318,30 @@ TEST_F(AuthBrowserTest, LinksGoToTheUsersBrowserAndKeysAreKept) {
                 untilOpened.exec();
             }
         }
-        QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_F5);
-        QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_N, Qt::ControlModifier);
+        // The browser's own keys never reach the page; others do.
+        QWidget* keys = w->AuthBrowser()->view()->focusProxy();
+        ASSERT_TRUE(w->AuthBrowser()
+                        ->evaluate(QStringLiteral(
+                            "window.__keys = []; document.addEventListener('keydown', "
+                            "e => window.__keys.push((e.ctrlKey ? 'c' : '') + e.keyCode), true); return 0;"))
+                        .ok());
+        QTest::keyClick(keys, Qt::Key_F5);
+        QTest::keyClick(keys, Qt::Key_F5, Qt::ControlModifier);
+        for (const Qt::Key key : {Qt::Key_K, Qt::Key_L, Qt::Key_M, Qt::Key_N, Qt::Key_O}) {
+            QTest::keyClick(keys, key, Qt::ControlModifier);
+        }
+        QTest::keyClick(keys, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_A);
+        QString seen;
+        (void)QTest::qWaitFor(
+            [&] {
+                seen = w->AuthBrowser()
+                           ->evaluate(QStringLiteral("return window.__keys.join(' ');"))
+                           .value.toString();
+                return seen.endsWith(QStringLiteral("65"));
+            },
+            10000);
+        EXPECT_EQ(seen, QStringLiteral("c17 c17 c17 c17 c17 c17 c17 c80 65"));
         QTest::keyClick(w, Qt::Key_Escape); // outside the page: nothing
         EXPECT_TRUE(endCodes.empty());
         QTest::keyClick(w->AuthBrowser()->view()->focusProxy(), Qt::Key_Escape);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -319,10 +320,17 @@ TEST_F(WebBrowserTest, PageEventsWaitForTheReadInProgress) {
     }
 }
 
-TEST_F(WebBrowserTest, FramesReportTheirCompletionAfterThePage) {
+// A frame reports the address its document really loaded, as the page does;
+// a frame whose load failed (a program page may not frame a
+// file) and a load event the page fires on a frame itself report nothing.
+TEST_F(WebBrowserTest, FramesReportTheAddressTheirDocumentLoaded) {
     writePage(QStringLiteral("inner.html"), "<!DOCTYPE html><html><body>inner</body></html>");
-    writePage(QStringLiteral("outer.html"),
-              "<!DOCTYPE html><html><body><iframe src=\"inner.html\"></iframe></body></html>");
+    writePage(
+        QStringLiteral("outer.html"),
+        "<!DOCTYPE html><html><body><iframe id=\"shown\" src=\"data:text/html,inner\"></iframe>"
+        "<iframe id=\"refused\" src=\"inner.html\"></iframe><script>addEventListener('load', () => {"
+        "document.getElementById('refused').dispatchEvent(new Event('load'));"
+        "document.getElementById('shown').dispatchEvent(new Event('load')); });</script></body></html>");
     std::vector<std::pair<QString, bool>> completed;
     QObject::connect(&browser_, &WebBrowser::DocumentComplete,
                      [&](const QString& url, bool topLevel) { completed.emplace_back(url, topLevel); });
@@ -333,10 +341,14 @@ TEST_F(WebBrowserTest, FramesReportTheirCompletionAfterThePage) {
     });
     load(QStringLiteral("outer.html"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed.size() >= 2; }, 10000));
-    const auto frame =
-        std::find_if(completed.begin(), completed.end(), [](const auto& c) { return !c.second; });
-    ASSERT_NE(frame, completed.end());
-    EXPECT_TRUE(frame->first.endsWith(QStringLiteral("/inner.html")));
+    // A round trip to the page: whatever it reported meanwhile has come.
+    EXPECT_EQ(eval(QStringLiteral("return 1;")).toInt(), 1);
+    QCoreApplication::processEvents();
+    // Each report in its own order: a frame's load comes before its page's.
+    std::sort(completed.begin(), completed.end());
+    const std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("data:text/html,inner"), false},
+                                                            {browser_.LocationURL(), true}};
+    EXPECT_EQ(completed, expected);
     ASSERT_GE(asked.size(), 2u);
     EXPECT_TRUE(asked[0].topLevel && asked[0].byProgram);
     EXPECT_FALSE(asked[1].topLevel);

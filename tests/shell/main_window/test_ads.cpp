@@ -5,11 +5,16 @@
 #include "platform/msxml/XMLHTTP.h"
 #include "platform/web/HTMLDocument.h"
 #include "platform/web/WebBrowser.h"
+#include "platform/web/WebEngine.h"
+#include "shell/unicode/ctlUMultilineTxtBox.h"
 
 #include <QJsonObject>
 #include <QTest>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -137,11 +142,43 @@ TEST_F(MainWindowAds, LinksAndNewWindowsOnThePageReachNoServer) {
     EXPECT_TRUE(paths.contains(QStringLiteral("/marker")));
 }
 
+// A page from outside that never yields holds only its own renderer: the
+// description box, a page of the program's, answers at once and right.
+TEST_F(MainWindowAds, ABusyRemotePageNeverHoldsTheProgramsOwnPages) {
+    FakeServices fake(QStringLiteral("fake_advertisement.py"), {});
+    ASSERT_TRUE(fake.started());
+    const QString address = fake.base() + QStringLiteral("/busy");
+    writeMaker("AdvertisementPage=" + address.toUtf8() + "\n");
+    frmUploadTo& window = frmUploadTo::Load();
+    platform::web::WebBrowser* ads = window.wbAds();
+    ASSERT_EQ(ads->LocationURL(), address);
+    EXPECT_NE(ads->view()->page()->profile(), platform::web::programProfile());
+    ads->execute(QStringLiteral("document.body.setAttribute('data-spin', '1');"));
+    ASSERT_EQ(ads->evaluate(QStringLiteral("return 1;"), 1000).status,
+              platform::web::WebBrowser::ScriptResult::Status::TimedOut)
+        << "the page loops";
+    const QString text = QStringLiteral("Sunset & \"sea\" \u00fc");
+    window.WBRemarks()->setText(text);
+    EXPECT_EQ(window.WBRemarks()->Text(), text);
+    // The panel's keys are still asked about on the page's own renderer.
+    std::vector<int> asked;
+    ads->setKeyFilter([&](const platform::web::WebBrowser::KeyStroke& key) {
+        asked.push_back(key.keyCode);
+        return true;
+    });
+    ASSERT_NE(ads->view()->focusProxy(), nullptr);
+    QTest::keyClick(ads->view()->focusProxy(), Qt::Key_F5);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), 116), asked.end());
+    frmUploadTo::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(MainWindowAds, TheLocalPageShowsFlushAndItsLinksGoNowhere) {
     frmUploadTo& window = frmUploadTo::Load();
     platform::web::WebBrowser* ads = window.wbAds();
     ASSERT_EQ(ads->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
     EXPECT_EQ(ads->LocationURL(), localPage());
+    EXPECT_EQ(ads->view()->page()->profile(), platform::web::programProfile()) << "with the program's pages";
     const platform::web::HTMLElement body = ads->Document().body();
     EXPECT_EQ(body.getStyle(QStringLiteral("margin")), u"0px");
     EXPECT_EQ(body.getStyle(QStringLiteral("overflow")), u"hidden");

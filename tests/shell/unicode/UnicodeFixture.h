@@ -61,6 +61,26 @@ protected:
     static bool waitForValue(platform::web::WebBrowser* browser, const QString& id, const QString& value) {
         return QTest::qWaitFor([&] { return elementValue(browser, id) == value; }, 10000);
     }
+    // The key codes the page itself gets from now on, in order ("c" marks
+    // Ctrl held): what a key filter kept from the page is missing there.
+    static void recordPageKeys(platform::web::WebBrowser* browser) {
+        (void)read(browser,
+                   QStringLiteral("window.__keys = []; document.addEventListener('keydown', "
+                                  "e => window.__keys.push((e.ctrlKey ? 'c' : '') + e.keyCode), true);"
+                                  "return 0;"));
+    }
+    // The recorded keys once the last one expected has come (keys reach the
+    // page in order, so every key before it has come too).
+    static QString pageKeysUpTo(platform::web::WebBrowser* browser, const QString& last) {
+        QString keys;
+        (void)QTest::qWaitFor(
+            [&] {
+                keys = read(browser, QStringLiteral("return window.__keys.join(' ');")).toString();
+                return keys.endsWith(last);
+            },
+            10000);
+        return keys;
+    }
     static bool noMenuShown() {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (qobject_cast<QMenu*>(w) != nullptr && w->isVisible()) {

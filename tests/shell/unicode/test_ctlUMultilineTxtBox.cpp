@@ -130,17 +130,17 @@ TEST_F(MultilineBox, SuperfocusMovesTheFocusInAndTypingGoesIntoTheArea) {
     EXPECT_EQ(b->Text(), QStringLiteral("abc"));
 }
 
-TEST_F(MultilineBox, BrowserKeysDoNothingAndPlainKeysReachTheHost) {
+TEST_F(MultilineBox, OnlyPlainKeysReachThePageAndTheHost) {
     ctlUMultilineTxtBox* b = box(QString());
     std::vector<std::tuple<char, int, bool>> keys;
     QObject::connect(b, &ctlUMultilineTxtBox::KeyDown,
                      [&](std::int32_t code, bool ctrl) { keys.emplace_back('d', code, ctrl); });
     QObject::connect(b, &ctlUMultilineTxtBox::KeyUp,
                      [&](std::int32_t code, bool ctrl) { keys.emplace_back('u', code, ctrl); });
-    const QString here = b->WBTextBox()->LocationURL();
     b->SetSuperfocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->WBTextBox()->Document().activeElementId() == Area; }, 10000));
     QWidget* target = keyTarget(b->WBTextBox());
+    recordPageKeys(b->WBTextBox());
     for (const Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_L, Qt::Key_K}) {
         QTest::keyClick(target, key, Qt::ControlModifier);
     }
@@ -160,8 +160,8 @@ TEST_F(MultilineBox, BrowserKeysDoNothingAndPlainKeysReachTheHost) {
             ADD_FAILURE() << kind << ' ' << code << ' ' << ctrl;
         }
     }
-    EXPECT_EQ(b->WBTextBox()->LocationURL(), here);
-    EXPECT_EQ(b->WBTextBox()->ReadyState(), platform::web::WebBrowser::READYSTATE_COMPLETE);
+    // Nor did they reach the page: only the Ctrl key itself did.
+    EXPECT_EQ(pageKeysUpTo(b->WBTextBox(), QStringLiteral("78")), QStringLiteral("c17 c17 c17 c17 78"));
 }
 
 TEST_F(MultilineBox, RightClickShowsNoContextMenu) {

@@ -89,13 +89,14 @@ TEST_F(TextBox, SuggestionsReachThePageOnlyWhenGivenAfterLoading) {
         QStringLiteral("') + alert(1) + ('"));
 }
 
-TEST_F(TextBox, BrowserKeysDoNothing) {
+// The browser's own keys never reach the page (only the Ctrl key itself
+// does); typed letters do.
+TEST_F(TextBox, BrowserKeysNeverReachThePage) {
     auto* b = make<ctlUnicodeTextBox>();
     b->UserControlInitialize();
     focusIn(b);
-    const QString here = b->WBTextBox()->LocationURL();
     QWidget* target = keyTarget(b->WBTextBox());
-    b->WBTextBox()->execute(QStringLiteral("window.__stay = 1;"));
+    recordPageKeys(b->WBTextBox());
     for (const Qt::Key key : {Qt::Key_M, Qt::Key_N, Qt::Key_O, Qt::Key_L}) {
         QTest::keyClick(target, key, Qt::ControlModifier);
     }
@@ -103,8 +104,8 @@ TEST_F(TextBox, BrowserKeysDoNothing) {
     QTest::keyClick(target, Qt::Key_F5, Qt::ControlModifier);
     QTest::keyClicks(target, QStringLiteral("ok"));
     ASSERT_TRUE(waitForValue(b->WBTextBox(), Field, QStringLiteral("ok")));
-    EXPECT_EQ(b->WBTextBox()->LocationURL(), here);
-    EXPECT_EQ(page(b, QStringLiteral("return window.__stay;")).toInt(), 1); // not reloaded
+    EXPECT_EQ(pageKeysUpTo(b->WBTextBox(), QStringLiteral("75")),
+              QStringLiteral("c17 c17 c17 c17 c17 79 75"));
 }
 
 TEST_F(TextBox, HostileTextStaysText) {
