@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
         QFile::remove(ourArchive);
         QFile::remove(theirArchive);
     };
-    const auto ours = [&] {
-        platform::zip::ZipArchive zip;
+    // The archive as the Zip destination writes it: no comment, always a new
+    // file, stored or deflated by content, unique entry names, level 6.
+    const auto configure = [&](platform::zip::ZipArchive& zip) {
         zip.SetProperty(300, QString());
         zip.SetProperty(100, ourArchive);
         zip.SetProperty(103, true);
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
         zip.SetProperty(313, true);
         zip.SetProperty(400, 6);
         zip.SetProperty(201, false);
+    };
+    const auto ours = [&] {
+        platform::zip::ZipArchive zip;
+        configure(zip);
         for (const QString& f : files) {
             zip.AddFile(f);
         }
@@ -100,13 +105,7 @@ int main(int argc, char** argv) {
     const QStringList readable = files.mid(0, Photos / 2);
     const auto oursWithFailures = [&] {
         platform::zip::ZipArchive zip;
-        zip.SetProperty(300, QString());
-        zip.SetProperty(100, ourArchive);
-        zip.SetProperty(103, true);
-        zip.SetProperty(102, 0);
-        zip.SetProperty(313, true);
-        zip.SetProperty(400, 6);
-        zip.SetProperty(201, false);
+        configure(zip);
         int next = 0;
         zip.QueryMemoryFile = [&](std::int32_t& tag, QString& name, bool& provided) {
             provided = next < files.size();

@@ -76,6 +76,15 @@ def token_text(n=16):
     return "".join(secrets.choice(alphabet) for _ in range(n))
 
 
+def install_service(module, service):
+    """Lends a service module the shared replies and registers the routes it
+    collected in its ROUTES as (method, path, fn)."""
+    for name in ("Reply", "json_reply", "xml_reply", "token_text"):
+        setattr(module, name, globals()[name])
+    for method, path, fn in module.ROUTES:
+        route(service, method, path)(fn)
+
+
 class Request:
     """What arrived, and the problems the checks found."""
 

@@ -12,13 +12,14 @@ the query's parameters.
 """
 
 import hashlib
+import sys
 import time
 
 from oauthlib.oauth1.rfc5849 import signature as oauth_signature
 
-# The shared pieces of fake_connectors.py, bound by install().
+# The shared replies of fake_connectors.py, bound by its install_service().
 Reply = json_reply = xml_reply = token_text = None
-ROUTES = []  # (method, path, fn), registered with the server by install()
+ROUTES = []  # (method, path, fn), registered with the server by install_service()
 
 
 def route(service, method, path):
@@ -29,10 +30,7 @@ def route(service, method, path):
 
 
 def install(api):
-    global Reply, json_reply, xml_reply, token_text
-    Reply, json_reply, xml_reply, token_text = api.Reply, api.json_reply, api.xml_reply, api.token_text
-    for method, path, fn in ROUTES:
-        api.route("dropbox", method, path)(fn)
+    api.install_service(sys.modules[__name__], "dropbox")
 
 
 class Dropbox:

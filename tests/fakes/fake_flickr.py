@@ -11,11 +11,12 @@ registered by their method name with @flickr_method(name).
 
 import hashlib
 import re
+import sys
 import urllib.parse
 
-# The shared pieces of fake_connectors.py, bound by install().
+# The shared replies of fake_connectors.py, bound by its install_service().
 Reply = json_reply = xml_reply = token_text = None
-ROUTES = []  # (method, path, fn), registered with the server by install()
+ROUTES = []  # (method, path, fn), registered with the server by install_service()
 
 
 def route(service, method, path):
@@ -35,11 +36,8 @@ def flickr_method(name):
 
 
 def install(api):
-    global Reply, json_reply, xml_reply, token_text
-    Reply, json_reply, xml_reply, token_text = api.Reply, api.json_reply, api.xml_reply, api.token_text
     api.FAULT_REPLIES["fail"] = lambda: flickr_fail(1, "Something went wrong")
-    for method, path, fn in ROUTES:
-        api.route("flickr", method, path)(fn)
+    api.install_service(sys.modules[__name__], "flickr")
 
 
 class Flickr:
