@@ -287,30 +287,31 @@ TEST_F(WebBrowserTest, EventsAttachedTogetherEachArrive) {
 // only after the read has returned, whichever page the read was of: a
 // handler's own reads never nest inside another read's wait.
 TEST_F(WebBrowserTest, PageEventsWaitForTheReadInProgress) {
+    // A form's reset event is raised by the engine itself, at once and
+    // whether or not the page has the keyboard focus (focus events would
+    // depend on the window system's activation, which a busy machine delays).
+    writePage(
+        QStringLiteral("form.html"),
+        "<!DOCTYPE html><html><body><form id=\"form\"><input name=\"a\" value=\"x\"></form></body></html>");
     WebBrowser other;
     other.resize(300, 120);
     other.show();
     other.Navigate(dir_.filePath(QStringLiteral("page.html")));
     ASSERT_TRUE(other.waitForComplete());
-    load();
+    load(QStringLiteral("form.html"));
     bool reading = false;
     QList<bool> duringRead;
-    ASSERT_TRUE(browser_.attachEvent(QStringLiteral("field"), QStringLiteral("focusout"), [&](HTMLEventObj&) {
+    ASSERT_TRUE(browser_.attachEvent(QStringLiteral("form"), QStringLiteral("reset"), [&](HTMLEventObj&) {
         duringRead.append(reading);
         // The handler reads its page, as the controls' handlers do.
-        EXPECT_TRUE(browser_.evaluate(QStringLiteral("return document.activeElement.id;")).ok());
+        EXPECT_TRUE(browser_.evaluate(QStringLiteral("return document.forms.length;")).ok());
     }));
-    // Focus events reach a page only while its view has the keyboard focus.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser_));
-    browser_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser_));
-    browser_.giveKeyboardFocus();
     for (WebBrowser* reader : {&browser_, &other}) {
         SCOPED_TRACE(reader == &browser_ ? "a read of the same page" : "a read of another page");
         duringRead.clear();
-        // The focus leaves the field at once; the read that follows lingers,
-        // so the event arrives while it waits.
-        browser_.execute(QStringLiteral("var f=document.getElementById('field');f.focus();f.blur();"));
+        // The event is raised at once; the read that follows lingers, so the
+        // event arrives while it waits.
+        browser_.execute(QStringLiteral("document.getElementById('form').reset();"));
         reading = true;
         EXPECT_TRUE(
             reader->evaluate(QStringLiteral("var t=Date.now();while(Date.now()-t<500){}return 1;")).ok());
