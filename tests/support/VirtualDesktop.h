@@ -67,7 +67,15 @@ public:
             env_.insert(QStringLiteral("ASAN_OPTIONS"), env_.value(QStringLiteral("ASAN_OPTIONS")) +
                                                             QStringLiteral(":strict_string_checks=0"));
         }
-        return true;
+        // The display counts as up once a client can open it: on a loaded
+        // machine the first client could otherwise come too early.
+        return waitFor(
+            [this] {
+                return xvfb_.state() == QProcess::Running &&
+                       tool(QStringLiteral("xdpyinfo"), {QStringLiteral("-queryExtensions")}, 5000)
+                           .has_value();
+            },
+            30000);
     }
 
     // Starts trayer, width by height pixels at the top edge, aligned left or
