@@ -14,16 +14,12 @@ import re
 import sys
 import urllib.parse
 
+import fake_services
+
 # The shared replies of fake_connectors.py, bound by its install_service().
 Reply = json_reply = xml_reply = token_text = None
-ROUTES = []  # (method, path, fn), registered with the server by install_service()
-
-
-def route(service, method, path):
-    def register(fn):
-        ROUTES.append((method, path, fn))
-        return fn
-    return register
+ROUTES = fake_services.Routes()  # registered with the server by install_service()
+route = ROUTES.route
 
 FLICKR_METHODS = {}
 

@@ -47,6 +47,17 @@ import urllib.parse
 from oauthlib.oauth1.rfc5849 import signature as oauth_signature
 
 
+class Routes(list):
+    """The routes a service module declares before a server takes them:
+    @routes.route(service, method, path) keeps (method, path, fn)."""
+
+    def route(self, service, method, path):
+        def register(fn):
+            self.append((method, path, fn))
+            return fn
+        return register
+
+
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
