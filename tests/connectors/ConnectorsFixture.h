@@ -11,6 +11,7 @@
 #include "platform/ui/ModalShow.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/ProgramEnd.h"
+#include "support/ClickButton.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TempProgramFolder.h"
@@ -24,16 +25,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-// Clicks a push button as a user does: a left press and release at its centre.
-inline void clickButton(QWidget* button) {
-    const QPoint centre = button->rect().center();
-    QWidget* target = button->childAt(centre);
-    if (target == nullptr) {
-        target = button;
-    }
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(button, centre));
-}
 
 // How the user answers a two-step window.
 enum class Answer {

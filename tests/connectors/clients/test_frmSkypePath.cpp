@@ -7,6 +7,7 @@
 #include "foundation/TrayHost.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ModalShow.h"
+#include "support/ClickButton.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPresenter.h"
 #include "support/TempProgramFolder.h"
@@ -21,16 +22,6 @@ using connectors::frmSkypePath;
 namespace Path = SettingsDocument::Path;
 
 namespace {
-
-// A left click at the centre of the innermost widget of a skinned button.
-void clickButton(QWidget* button) {
-    const QPoint centre = button->rect().center();
-    QWidget* target = button->childAt(centre);
-    if (target == nullptr) {
-        target = button;
-    }
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(button, centre));
-}
 
 class SkypePathWindow : public ::testing::Test {
 protected:

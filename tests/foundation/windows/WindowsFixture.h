@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalShow.h"
 #include "platform/ui/ProgramEnd.h"
+#include "support/ClickButton.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -12,17 +13,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
-
-// Clicks a push button of the windows as a user does: a left press and
-// release on the innermost widget at its centre.
-inline void clickButton(QWidget* button) {
-    const QPoint centre = button->rect().center();
-    QWidget* target = button->childAt(centre);
-    if (target == nullptr) {
-        target = button;
-    }
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(button, centre));
-}
 
 // A fresh program state per test, and the window layer's hooks pointed at
 // the test: program ends are recorded, message boxes and modal windows are

@@ -12,6 +12,7 @@
 #include "shell/unicode/ctlUMultilineTxtBox.h"
 #include "shell/walk/frmFilesCount.h"
 #include "shell/walk/frmNote.h"
+#include "support/ClickButton.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QBuffer>
@@ -44,12 +45,6 @@ QString writeFile(const QString& path, const QByteArray& content) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(content);
     return path;
-}
-
-void clickButton(QWidget* button) {
-    const QPoint centre = button->rect().center();
-    QWidget* target = button->childAt(centre) != nullptr ? button->childAt(centre) : button;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(button, centre));
 }
 
 class PhotoIntake : public MainWindowTest {

@@ -11,6 +11,7 @@
 #include "shell/unicode/ctlUMultilineTxtBox.h"
 #include "shell/walk/frmFilesCount.h"
 #include "shell/walk/frmNote.h"
+#include "support/ClickButton.h"
 #include "support/ScriptedPresenter.h"
 
 #include <QBuffer>
@@ -27,12 +28,6 @@
 #include <string_view>
 
 namespace {
-
-void clickButton(QWidget* button) {
-    const QPoint centre = button->rect().center();
-    QWidget* target = button->childAt(centre) != nullptr ? button->childAt(centre) : button;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(button, centre));
-}
 
 // Leaves Yes (0) as the message box's last answer, the value a dismissal
 // must never inherit.
